@@ -46,6 +46,10 @@ public:
     virtual QString text(int column) const = 0;
     virtual qint32 integer(int column) const = 0;
     virtual QDateTime dateTime(int column) const = 0;
+    // Whether the value (not NULL) is a day with no time of day, held so that it compares equal
+    // to the same day stored in a DATE column by the tool's inserts. By default a date-time at
+    // midnight.
+    virtual bool isDayAlone(int column) const;
 
     // False once the connection closed under the cursor; it then reads as past its end.
     bool attached() const { return m_owner != nullptr; }

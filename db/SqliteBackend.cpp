@@ -204,6 +204,11 @@ public:
         throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a 32-bit integer")
                                .arg(m_columns[column].name, text(column)));
     }
+    bool isDayAlone(int column) const override {
+        // Days are compared as text here: '2024-03-15 00:00:00' is not the day '2024-03-15'.
+        return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT &&
+               sqlite3_column_bytes(m_stmt, column) == 10 && dateTime(column).isValid();
+    }
     QDateTime dateTime(int column) const override {
         if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL) {
             return zeroDateTime();

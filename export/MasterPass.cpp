@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "export/ExportPass.h"
 #include "export/PassTransaction.h"
+#include "export/SourceRowRefusal.h"
 #include "export/StatementSink.h"
 #include "export/StatementTexts.h"
 #include "export/ValueText.h"
@@ -73,6 +74,11 @@ struct MasterFields {
         row.totalizadorGeral = totalizadorGeral->asString();
     }
 
+    // The day and printer of the row just read, as the source query's NOT EXISTS compares them.
+    SummaryKey key(const MasterRow& row) const {
+        return {row.dataMovimento, dayWithTime(*dataMovimento), row.serial, serial->isNull()};
+    }
+
     TField* dataMovimento;
     TField* serial;
     TField* nCaixa;
@@ -110,14 +116,18 @@ void masterStatement(const MasterRow& row, TContarRegistro& contarRegistro, Stat
     lines.append(kInsertHead);
     lines.append(texts.daySerialLine(row.dataMovimento, row.serial));
     contarRegistro.SetCasasDecimais(3);
-    contarRegistro.SetAnterior(readInteger(row.nCaixa));
+    contarRegistro.SetAnterior(inColumn("N_CAIXA", [&] { return readInteger(row.nCaixa); }));
     lines.append(QStringLiteral(", ") % quotedText(contarRegistro.Novo()));
     lines.append(QStringLiteral(", '2D', ") % integerText(row.cooInicial) % QStringLiteral(", ") %
                  integerText(row.cooFinal) % QStringLiteral(", ") %
-                 counterNumber(row.reducoes, settings) % QStringLiteral(", ") %
-                 counterNumber(row.reinicio, settings));
-    lines.append(QStringLiteral(", ") % zeroPrefixedAmount(row.vendaBruta));
-    lines.append(QStringLiteral(", ") % zeroPrefixedAmount(row.totalizadorGeral));
+                 inColumn("Reducoes", [&] { return counterNumber(row.reducoes, settings); }) %
+                 QStringLiteral(", ") %
+                 inColumn("Reinicio", [&] { return counterNumber(row.reinicio, settings); }));
+    lines.append(QStringLiteral(", ") %
+                 inColumn("VendaBruta", [&] { return zeroPrefixedAmount(row.vendaBruta); }));
+    lines.append(QStringLiteral(", ") % inColumn("TotalizadorGeral", [&] {
+                     return zeroPrefixedAmount(row.totalizadorGeral);
+                 }));
     lines.append(QStringLiteral(", ") % quotedText(row.modelo) % QStringLiteral(")"));
 }
 
@@ -133,10 +143,17 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
     if (context.statements.executes())
         transaction.emplace(context.database, kRowsPerCommit);
     StatementTexts texts(context.settings);
+    SummaryKeyCheck keyCheck(context.settings);
     MasterRow row;
     while (!qOrvekMestre.eof()) {
         fields.read(row);
-        masterStatement(row, contarRegistro, texts, qComando->sql());
+        const SummaryKey key = fields.key(row);
+        try {
+            keyCheck.check(key, "DATA_MOVIMENTO", "SERIAL");
+            masterStatement(row, contarRegistro, texts, qComando->sql());
+        } catch (const ValueRefusal& refusal) {
+            throw ConversionError(reductionRefusalMessage(key, refusal));
+        }
         context.statements.send(*qComando);
         ++context.report.masterRows;
         if (transaction)

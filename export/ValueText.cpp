@@ -95,6 +95,13 @@ QString pointedAmount(const QString& text) {
     return RetirarPontos(text).replace(u',', u'.');
 }
 
+// Whether a number written into a statement unquoted (point as the decimal separator) is
+// larger than any column can hold: the engines read it as a double, which SQLite would store
+// as infinity and the servers reject. Refused like any other value that is not a number.
+bool beyondColumnRange(const QString& number) {
+    return beyondDoubleRange(number.toLatin1().toStdString());
+}
+
 } // namespace
 
 QString quotedText(const QString& text) {
@@ -251,7 +258,11 @@ QString generalNumber(long double value, const RegionalSettings& settings) {
 }
 
 QString counterNumber(const QString& text, const RegionalSettings& settings) {
-    return generalNumber(readDecimal(u'0' + text, settings), settings);
+    const QString read = u'0' + text;
+    const QString number = generalNumber(readDecimal(read, settings), settings);
+    if (beyondColumnRange(QString(number).replace(settings.decimalSeparator, u'.')))
+        throwInvalidFloat(read);
+    return number;
 }
 
 QString RetirarPontos(const QString& text) {
@@ -262,18 +273,21 @@ QString RetirarPontos(const QString& text) {
 
 QString zeroPrefixedAmount(const QString& text) {
     const QString body = pointedAmount(text);
-    if (!isPlainNumber(body, true))
+    if (!isPlainNumber(body, true) || beyondColumnRange(body))
         throwInvalidFloat(text);
     return u'0' + body;
 }
 
 QString amount(const QString& text) {
     const QString body = pointedAmount(text);
-    if (!isPlainNumber(body, false))
+    if (!isPlainNumber(body, false) || beyondColumnRange(body))
         throwInvalidFloat(text);
     return body;
 }
 
 QString rateNumber(const QString& text, const RegionalSettings& settings) {
-    return generalNumber(readDecimal(text, settings), settings).replace(u',', u'.');
+    const QString number = generalNumber(readDecimal(text, settings), settings).replace(u',', u'.');
+    if (beyondColumnRange(QString(number).replace(settings.decimalSeparator, u'.')))
+        throwInvalidFloat(text);
+    return number;
 }
