@@ -3,6 +3,7 @@
 #include "components/ContarRegistro.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/RuntimeError.h"
 #include "export/ExportPass.h"
 #include "export/PassTransaction.h"
 #include "export/SourceRowRefusal.h"
@@ -61,9 +62,12 @@ struct MasterFields {
           vendaBruta(query.fieldByName(QStringLiteral("VendaBruta"))),
           totalizadorGeral(query.fieldByName(QStringLiteral("TotalizadorGeral"))) {}
 
-    void read(MasterRow& row) const {
+    void readKey(MasterRow& row) const {
         row.dataMovimento = dataMovimento->asDateTime().date();
         row.serial = serial->asString();
+    }
+
+    void readValues(MasterRow& row) const {
         row.nCaixa = nCaixa->asString();
         row.cooInicial = cooInicial->asInteger();
         row.cooFinal = cooFinal->asInteger();
@@ -146,8 +150,14 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
     SummaryKeyCheck keyCheck(context.settings);
     MasterRow row;
     while (!qOrvekMestre.eof()) {
-        fields.read(row);
+        fields.readKey(row);
         const SummaryKey key = fields.key(row);
+        try {
+            fields.readValues(row);
+        } catch (const RuntimeError& error) {
+            // A counter column of a file database can hold anything; say which row holds it.
+            throw RuntimeError(reductionReadMessage(key, error.message()));
+        }
         try {
             keyCheck.check(key, "DATA_MOVIMENTO", "SERIAL");
             masterStatement(row, contarRegistro, texts, qComando->sql());

@@ -70,6 +70,10 @@ QString reductionRefusalMessage(const SummaryKey& key, const ValueRefusal& refus
         .arg(isoDay(key.day), printer(key), refusal.column(), refusal.message());
 }
 
+QString reductionReadMessage(const SummaryKey& key, const QString& message) {
+    return tr("Z reduction of %1, printer %2: %3").arg(isoDay(key.day), printer(key), message);
+}
+
 QString itemRefusalMessage(const SummaryKey& key, const QString& descricao,
                            const ValueRefusal& refusal) {
     return tr("Item '%1' of %2, printer %3, column %4: %5")

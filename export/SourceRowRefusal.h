@@ -77,6 +77,9 @@ private:
 // "Z reduction of 2024-03-15, printer 'ABC123', column N_CAIXA: " and the refusal's reason.
 QString reductionRefusalMessage(const SummaryKey& key, const ValueRefusal& refusal);
 
+// "Z reduction of 2024-03-15, printer 'ABC123': " and a message on reading one of its columns.
+QString reductionReadMessage(const SummaryKey& key, const QString& message);
+
 // "Item 'ICMS 18,00%' of 2024-03-15, printer 'ABC123', column Aliquota: " and the reason.
 QString itemRefusalMessage(const SummaryKey& key, const QString& descricao,
                            const ValueRefusal& refusal);
