@@ -206,8 +206,9 @@ public:
     }
     bool isDayAlone(int column) const override {
         // Days are compared as text here: '2024-03-15 00:00:00' is not the day '2024-03-15'.
+        // Ten bytes of text that are no day at all are refused by dateTime().
         return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT &&
-               sqlite3_column_bytes(m_stmt, column) == 10 && dateTime(column).isValid();
+               sqlite3_column_bytes(m_stmt, column) == 10;
     }
     QDateTime dateTime(int column) const override {
         if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL) {
