@@ -99,7 +99,12 @@ QString pointedAmount(const QString& text) {
 // larger than any column can hold: the engines read it as a double, which SQLite would store
 // as infinity and the servers reject. Refused like any other value that is not a number.
 bool beyondColumnRange(const QString& number) {
-    return beyondDoubleRange(number.toLatin1().toStdString());
+    // The largest double has 309 digits: shorter plain numbers, the usual ones, need no reading.
+    constexpr qsizetype kShortest = 309;
+    if (number.size() < kShortest && !number.contains(u'E') && !number.contains(u'e'))
+        return false;
+    const QByteArray latin1 = number.toLatin1();
+    return beyondDoubleRange(std::string_view(latin1.constData(), std::size_t(latin1.size())));
 }
 
 } // namespace
