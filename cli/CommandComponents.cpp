@@ -2,7 +2,7 @@
 
 #include "db/ConnectionSettings.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteBackend.h"
+#include "db/sqlite/SqliteBackend.h"
 #include "export/AnalyticPass.h"
 #include "export/MasterPass.h"
 

@@ -1,4 +1,4 @@
-#include "db/OdbcBackend.h"
+#include "db/odbc/OdbcBackend.h"
 
 #include "db/DayPattern.h"
 #include "db/RuntimeError.h"

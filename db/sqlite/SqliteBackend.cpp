@@ -1,7 +1,7 @@
-#include "db/SqliteBackend.h"
+#include "db/sqlite/SqliteBackend.h"
 
 #include "db/RuntimeError.h"
-#include "db/SqliteConnection.h"
+#include "db/sqlite/SqliteConnection.h"
 
 #include <QDir>
 #include <QFileInfo>

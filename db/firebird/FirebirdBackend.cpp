@@ -1,4 +1,4 @@
-#include "db/FirebirdBackend.h"
+#include "db/firebird/FirebirdBackend.h"
 
 #include "db/DayPattern.h"
 #include "db/RuntimeError.h"
