@@ -1,8 +1,8 @@
 #include "db/Backend.h"
 
+#include "db/RuntimeError.h"
 #include "db/firebird/FirebirdBackend.h"
 #include "db/odbc/OdbcBackend.h"
-#include "db/RuntimeError.h"
 #include "db/sqlite/SqliteBackend.h"
 
 #include <algorithm>
