@@ -604,4 +604,27 @@ TEST(SqliteConnection, MissingDirectoryOrFileIsAnErrorNamingThePath) {
     EXPECT_TRUE(database.connected());
 }
 
+// A query handed its connection runs there, even when a newer connection has the same name;
+// once that connection is gone it falls back to the newest connection of its name.
+TEST(QueryConnection, HandedConnectionWinsOverTheLookupByName) {
+    auto handed = std::make_unique<TestDatabase>(TestBackend::Sqlite);
+    ASSERT_TRUE(handed->exec("INSERT INTO BR_REDUCAOZ VALUES ('2024-03-14', 'A', '1', 1, 2, 'x')"));
+    TestDatabase newer(TestBackend::Sqlite); // also named Confeccao, and empty
+    TQuery q;
+    q.setDatabase(&handed->database());
+    q.setDatabaseName(QStringLiteral("Confeccao"));
+    q.sql() = QStringList{"SELECT Serial FROM BR_REDUCAOZ"};
+    const auto hasRows = [&q] {
+        q.prepare();
+        q.open();
+        const bool rows = !q.eof();
+        q.close();
+        return rows;
+    };
+    EXPECT_TRUE(hasRows()) << "the query ran on the newer connection of its name";
+    handed.reset();
+    EXPECT_EQ(q.database(), nullptr);
+    EXPECT_FALSE(hasRows()) << "the query did not fall back to the lookup by name";
+}
+
 } // namespace
