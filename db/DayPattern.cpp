@@ -2,6 +2,61 @@
 
 #include <vector>
 
+namespace {
+
+QString twoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
+}
+
+// 'd', 'm' or 'y' when c is one of the pattern's field letters, in either case; else 0.
+char fieldLetter(QChar c) {
+    switch (c.unicode()) {
+    case u'd':
+    case u'D':
+        return 'd';
+    case u'm':
+    case u'M':
+        return 'm';
+    case u'y':
+    case u'Y':
+        return 'y';
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+QString writeDayText(QDate day, const QString& pattern, QChar dateSeparator) {
+    QString result;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const char field = fieldLetter(pattern[i]);
+        qsizetype run = 1;
+        while (field != 0 && i + run < pattern.size() && fieldLetter(pattern[i + run]) == field)
+            ++run;
+        switch (field) {
+        case 'y':
+            // Any number of y's is one field: two of them or fewer give the two-digit year.
+            result += run <= 2 ? twoDigits(day.year() % 100)
+                               : QStringLiteral("%1").arg(day.year(), 4, 10, QChar(u'0'));
+            i += run;
+            break;
+        case 'd':
+        case 'm': {
+            // Longer runs read two letters at a time; host patterns never hold them.
+            const int value = field == 'd' ? day.day() : day.month();
+            result += run >= 2 ? twoDigits(value) : QString::number(value);
+            i += run >= 2 ? 2 : 1;
+            break;
+        }
+        default:
+            result += pattern[i] == u'/' ? dateSeparator : pattern[i];
+            ++i;
+        }
+    }
+    return result;
+}
+
 DayPattern DayPattern::fromShortDatePattern(const QString& pattern, QChar dateSeparator) {
     DayPattern result;
     result.m_text = pattern;

@@ -1,5 +1,5 @@
-// The order in which the tool's inserts write day, month and year, and reading such text back
-// as the day it names.
+// Writing a day as short-date text, as the tool's inserts do, and reading such text back as the
+// day it names: writer and reader side by side, so that they cannot drift apart.
 #pragma once
 
 #include <QChar>
@@ -33,3 +33,8 @@ private:
     QString m_text;
     std::array<char, 3> m_order{};
 };
+
+// day written by a short date pattern (d, dd, m, mm, y/yy, yyy+ in any case; "/" is
+// dateSeparator; anything else copied). DayPattern::fromShortDatePattern(pattern,
+// dateSeparator).read() reads it back as day.
+QString writeDayText(QDate day, const QString& pattern, QChar dateSeparator);
