@@ -124,11 +124,14 @@ void masterStatement(const MasterRow& row, TContarRegistro& contarRegistro, Stat
     lines.append(QStringLiteral(", ") % quotedText(contarRegistro.Novo()));
     lines.append(QStringLiteral(", '2D', ") % integerText(row.cooInicial) % QStringLiteral(", ") %
                  integerText(row.cooFinal) % QStringLiteral(", ") %
-                 inColumn("Reducoes", [&] { return counterNumber(row.reducoes, settings); }) %
+                 inColumn(
+                     "Reducoes", [&] { return counterNumber(row.reducoes, settings); }) %
                  QStringLiteral(", ") %
-                 inColumn("Reinicio", [&] { return counterNumber(row.reinicio, settings); }));
+                 inColumn(
+                     "Reinicio", [&] { return counterNumber(row.reinicio, settings); }));
     lines.append(QStringLiteral(", ") %
-                 inColumn("VendaBruta", [&] { return zeroPrefixedAmount(row.vendaBruta); }));
+                 inColumn(
+                     "VendaBruta", [&] { return zeroPrefixedAmount(row.vendaBruta); }));
     lines.append(QStringLiteral(", ") % inColumn("TotalizadorGeral", [&] {
                      return zeroPrefixedAmount(row.totalizadorGeral);
                  }));
