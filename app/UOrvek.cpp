@@ -3,6 +3,7 @@
 #include "AppTitle.h"
 #include "Artwork.h"
 #include "DatePicker.h"
+#include "Display.h"
 #include "components/ContarRegistro.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
@@ -258,10 +259,7 @@ void TFOrvek::showEvent(QShowEvent* event) {
 }
 
 QPoint TFOrvek::centredFramePosition() const {
-    // The whole screen, as Windows centres a window, not the area left by panels.
-    const QRect screenArea = screen()->geometry();
-    return {screenArea.x() + (screenArea.width() - kOuterSize.width()) / 2,
-            screenArea.y() + (screenArea.height() - kOuterSize.height()) / 2};
+    return centredOnScreen(screen(), kOuterSize);
 }
 
 // The frame's size is known only once the window system has framed the shown window, so the
