@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -55,6 +56,50 @@ private:
             QApplication::changeOverrideCursor(shape);
         else
             QApplication::setOverrideCursor(shape);
+    }
+};
+
+// The user's input, kept from every window of the program for as long as a run lasts: the run
+// answers the window system, so that a request to close the window reaches it, but a key or a
+// click must not act in the middle of the run. (Qt's flag that holds input back until later holds
+// the window system's close requests back with it, and later the completion message, being
+// modal, would refuse them.)
+class HeldInput final : public QObject {
+public:
+    HeldInput() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldInput() override { QCoreApplication::instance()->removeEventFilter(this); }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::NativeGesture:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
     }
 };
 
@@ -136,8 +181,17 @@ TFOrvek::~TFOrvek() {
 }
 
 void TFOrvek::FormCreate() {
-    applyConnectionProfile(*Database1, readConnectionSettings(QStringLiteral("./Vendrake.ini")));
-    Database1->open();
+    const QString settingsFile = QStringLiteral("./Vendrake.ini");
+    const QString missingSettingsFile = missingSettingsFileNote(settingsFile);
+    applyConnectionProfile(*Database1, readConnectionSettings(settingsFile));
+    try {
+        Database1->open();
+    } catch (const RuntimeError& error) {
+        if (missingSettingsFile.isEmpty())
+            throw;
+        // The engine's sentence keeps the full stop the error box would have given it.
+        throw RuntimeError(withFullStop(error.message()) + u'\n' + missingSettingsFile);
+    }
     const QDate today = m_environment.today();
     DTPInicio->setDate(today);
     DTPFinal->setDate(today);
@@ -163,11 +217,22 @@ void TFOrvek::exportRun() {
     {
         const RunningFlag running(m_running);
         const RunCursor cursor;
+        const HeldInput heldInput;
         m_sinceFeedback.invalidate();
         ExportHooks hooks;
         hooks.progress = [this](qint32 contador) { showProgress(contador); };
-        runExport({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro}, inicio, final,
-                  settings, hooks);
+        std::exception_ptr failure;
+        try {
+            runExport({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro}, inicio, final,
+                      settings, hooks);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A close requested since the run last answered the window system is taken now, while
+        // it is still kept for the run's end.
+        QCoreApplication::processEvents();
+        if (failure)
+            std::rethrow_exception(failure);
     }
     // Centred on the screen, not on the window, with every window of the program disabled.
     m_environment.showMessageBox(nullptr, {QMessageBox::NoIcon, applicationTitle(),
@@ -180,8 +245,8 @@ void TFOrvek::showProgress(qint32 contador) {
     if (m_sinceFeedback.isValid() && m_sinceFeedback.elapsed() < kFeedbackIntervalMs)
         return;
     BBExecutar->repaint();
-    // Paints, window-system requests and timers go on; mouse and keys wait for the run's end.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Paints, window-system requests and timers go on; mouse and keys are held off (HeldInput).
+    QCoreApplication::processEvents();
     m_sinceFeedback.start();
 }
 

@@ -6,9 +6,6 @@
 #include "export/AnalyticPass.h"
 #include "export/MasterPass.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
 
 const QString kSettingsFile = QStringLiteral("./Vendrake.ini");
@@ -27,7 +24,7 @@ CommandComponents::CommandComponents() {
     configureQOrvekMestre(m_qOrvekMestre);
     configureQOrvekAnalitico(m_qOrvekAnalitico);
 
-    m_settingsFileFound = QFileInfo(kSettingsFile).isFile();
+    m_missingSettingsFileNote = missingSettingsFileNote(kSettingsFile);
     applyConnectionProfile(m_database, readConnectionSettings(kSettingsFile));
 }
 
@@ -48,12 +45,8 @@ void CommandComponents::open() {
     try {
         m_database.open();
     } catch (const RuntimeError& error) {
-        if (m_settingsFileFound)
+        if (m_missingSettingsFileNote.isEmpty())
             throw;
-        const ConnectionSettings defaults;
-        throw RuntimeError(error.message() +
-                           QStringLiteral("\nThere is no Vendrake.ini in %1, so the defaults "
-                                          "apply: Tipo=%2, Caminho=%3.")
-                               .arg(QDir::currentPath(), defaults.tipo, defaults.caminho));
+        throw RuntimeError(error.message() + u'\n' + m_missingSettingsFileNote);
     }
 }

@@ -35,5 +35,6 @@ private:
     TQuery m_qOrvekMestre;
     TQuery m_qOrvekAnalitico;
     TContarRegistro m_contarRegistro;
-    bool m_settingsFileFound = false;
+    // Empty when ./Vendrake.ini was there to read.
+    QString m_missingSettingsFileNote;
 };

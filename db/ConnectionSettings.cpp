@@ -3,7 +3,9 @@
 #include "db/Database.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QStringList>
 #include <cstring>
@@ -130,6 +132,17 @@ ConnectionSettings readConnectionSettings(const QString& iniPath) {
     // Lines inih cannot parse are skipped as Windows skips them, so its error count is of no use.
     ini_parse_stream(&readLine, &file, &takeValue, &file);
     return file.settings;
+}
+
+QString missingSettingsFileNote(const QString& iniPath) {
+    const QFileInfo file(iniPath);
+    if (file.isFile())
+        return {};
+    const ConnectionSettings defaults;
+    return QCoreApplication::translate("ConnectionSettings",
+                                       "There is no %1 in %2, so the defaults apply: Tipo=%3, "
+                                       "Caminho=%4.")
+        .arg(file.fileName(), file.absolutePath(), defaults.tipo, defaults.caminho);
 }
 
 void applyConnectionProfile(TDatabase& database, const ConnectionSettings& settings) {

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void buttonPicture();
     void todayAfterStart();
     void failedConnectionKeepsTheStoredDates();
+    void missingSettingsFileIsNamedInTheErrorBox();
 
 private:
     // Builds and shows the window, with the keyboard in it.
@@ -293,9 +294,8 @@ void TFOrvekTest::typedDates_data() {
     QTest::newRow("dd/MM/yyyy, single digits") << "dd/MM/yyyy"
                                                << "1/1/2024" << newYear;
     // Today is 29 February: the 31 typed first comes back with March.
-    QTest::newRow("dd/MM/yyyy, a day February lacks")
-        << "dd/MM/yyyy"
-        << "31/03/2023" << QDate(2023, 3, 31);
+    QTest::newRow("dd/MM/yyyy, a day February lacks") << "dd/MM/yyyy"
+                                                      << "31/03/2023" << QDate(2023, 3, 31);
     QTest::newRow("dd/MM/yyyy, a two-digit year") << "dd/MM/yyyy"
                                                   << "5/6/25" << QDate(2025, 6, 5);
     QTest::newRow("M/d/yy, separators") << "M/d/yy"
@@ -436,6 +436,23 @@ void TFOrvekTest::failedConnectionKeepsTheStoredDates() {
     m_window->DTPInicio->setFocus();
     pressKey(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_window->DTPFinal);
+}
+
+void TFOrvekTest::missingSettingsFileIsNamedInTheErrorBox() {
+    QTemporaryDir empty;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(empty.path());
+    showWindow();
+    QDir::setCurrent(previous);
+
+    QCOMPARE(m_recorder.boxes.size(), 1);
+    QCOMPARE(m_recorder.boxes.front().icon, QMessageBox::Critical);
+    QCOMPARE(m_recorder.boxes.front().text,
+             QStringLiteral("The database directory C:\\Sistemas\\Dados does not exist.\nThere is "
+                            "no Vendrake.ini in %1, so the defaults apply: Tipo=Standard, "
+                            "Caminho=C:\\Sistemas\\Dados.")
+                 .arg(QDir(empty.path()).canonicalPath()));
+    QCOMPARE(m_window->DTPInicio->date(), kStoredDate);
 }
 
 QTEST_MAIN(TFOrvekTest)
