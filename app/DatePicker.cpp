@@ -93,7 +93,7 @@ bool DatePicker::event(QEvent* event) {
 
 void DatePicker::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    // The keys that drop a picker's or a list's calendar down on Windows.
+    // F4 and Alt+Down drop the calendar down, as they drop down a picker or a list on Windows.
     if ((event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
         (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
         forgetTyping();
@@ -127,7 +127,7 @@ void DatePicker::typeDigit(int digit) {
     const int value = m_typed.toInt();
     const bool lastSection = index + 1 >= sectionCount();
 
-    QDate current = date();
+    const QDate current = date();
     int year = current.year();
     int month = current.month();
     int day = m_typedDay > 0 ? m_typedDay : current.day();
@@ -145,12 +145,13 @@ void DatePicker::typeDigit(int digit) {
         break;
     default: {
         // A two-digit year that is not the last section moves on after two digits; elsewhere a
-        // year takes four, and two typed digits fall in the century of the date shown.
+        // year takes four, and two typed digits fall in the century of the date shown. A year
+        // before the picker's first is not taken, rather than be raised to it.
         const bool shortYear = twoDigitYear(displayFormat()) && !lastSection;
         full = m_typed.size() >= (shortYear ? 2 : 4);
         if (m_typed.size() <= 2)
             year = year / 100 * 100 + value;
-        else if (m_typed.size() == 4)
+        else if (m_typed.size() == 4 && value >= minimumDate().year())
             year = value;
         break;
     }
