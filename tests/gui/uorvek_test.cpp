@@ -315,6 +315,8 @@ void TFOrvekTest::typedDates_data() {
                                                          << "24. 1. 1." << newYear;
     QTest::newRow("dd.MM.yy, digits only") << "dd.MM.yy"
                                            << "010124" << newYear;
+    QTest::newRow("d MMM yyyy, the month by its number") << "d MMM yyyy"
+                                                         << "1 1 2024" << newYear;
 }
 
 void TFOrvekTest::typedDates() {
