@@ -9,9 +9,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
-#include "export/AnalyticPass.h"
 #include "export/ExportRun.h"
-#include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
 
 #include <QApplication>
@@ -162,13 +160,7 @@ TFOrvek::TFOrvek(TFOrvekEnvironment environment, QWidget* parent)
     DTPFinal->installEventFilter(this);
     connect(BBExecutar, &QPushButton::clicked, this, &TFOrvek::BBExecutarClick);
 
-    Database1->setDatabaseName(QStringLiteral("Confeccao"));
-    Database1->setDriverName(QStringLiteral("STANDARD"));
-    Database1->setLoginPrompt(false);
-    QOrvekMestre->setDatabaseName(QStringLiteral("Confeccao"));
-    QOrvekAnalitico->setDatabaseName(QStringLiteral("Confeccao"));
-    configureQOrvekMestre(*QOrvekMestre);
-    configureQOrvekAnalitico(*QOrvekAnalitico);
+    configureExportComponents({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro});
 
     runHandler([this] { FormCreate(); });
 }
@@ -181,16 +173,14 @@ TFOrvek::~TFOrvek() {
 }
 
 void TFOrvek::FormCreate() {
-    const QString settingsFile = QStringLiteral("./Vendrake.ini");
-    const QString missingSettingsFile = missingSettingsFileNote(settingsFile);
-    applyConnectionProfile(*Database1, readConnectionSettings(settingsFile));
+    const bool settingsFileFound = applySettingsFile(*Database1);
     try {
         Database1->open();
     } catch (const RuntimeError& error) {
-        if (missingSettingsFile.isEmpty())
+        if (settingsFileFound)
             throw;
         // The engine's sentence keeps the full stop the error box would have given it.
-        throw RuntimeError(withFullStop(error.message()) + u'\n' + missingSettingsFile);
+        throw RuntimeError(withFullStop(error.message()) + u'\n' + missingSettingsFileNote());
     }
     const QDate today = m_environment.today();
     DTPInicio->setDate(today);

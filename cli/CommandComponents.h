@@ -35,6 +35,5 @@ private:
     TQuery m_qOrvekMestre;
     TQuery m_qOrvekAnalitico;
     TContarRegistro m_contarRegistro;
-    // Empty when ./Vendrake.ini was there to read.
-    QString m_missingSettingsFileNote;
+    bool m_settingsFileFound = false;
 };

@@ -1,6 +1,7 @@
 #include "db/ConnectionSettings.h"
 
 #include "db/Database.h"
+#include "db/sqlite/SqliteBackend.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 #include <ini.h>
 
 namespace {
+
+// In the process's working directory, not the program's own.
+const QString kSettingsFile = QStringLiteral("./Vendrake.ini");
 
 constexpr QLatin1String kSection("BDados");
 constexpr QLatin1String kTipoKey("Tipo");
@@ -134,10 +138,20 @@ ConnectionSettings readConnectionSettings(const QString& iniPath) {
     return file.settings;
 }
 
-QString missingSettingsFileNote(const QString& iniPath) {
-    const QFileInfo file(iniPath);
-    if (file.isFile())
+bool applySettingsFile(TDatabase& database) {
+    applyConnectionProfile(database, readConnectionSettings(kSettingsFile));
+    return QFileInfo(kSettingsFile).isFile();
+}
+
+QString embeddedDatabaseFile(const TDatabase& database) {
+    if (!database.aliasName().isEmpty() ||
+        database.driverName().compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) != 0)
         return {};
+    return SqliteBackend::databaseFile(database.params());
+}
+
+QString missingSettingsFileNote() {
+    const QFileInfo file(kSettingsFile);
     const ConnectionSettings defaults;
     return QCoreApplication::translate("ConnectionSettings",
                                        "There is no %1 in %2, so the defaults apply: Tipo=%3, "

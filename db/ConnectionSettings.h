@@ -14,10 +14,17 @@ struct ConnectionSettings {
 // A missing file, section or key leaves its default; values are cut at 2047 characters.
 ConnectionSettings readConnectionSettings(const QString& iniPath);
 
-// When iniPath names no file: the sentence that tells the user where the settings file was looked
-// for and that the defaults apply, for a failed connection's message, since the defaults name a
-// Windows folder. When the file is there: an empty text.
-QString missingSettingsFileNote(const QString& iniPath);
+// Reads ./Vendrake.ini, in the working directory, and applies its profile to database (the
+// defaults when the file is missing). Returns whether the file exists. Opens nothing.
+bool applySettingsFile(TDatabase& database);
+
+// The file the embedded default (driver "STANDARD") opens with database's parameters, or an
+// empty text when the connection goes to a server.
+QString embeddedDatabaseFile(const TDatabase& database);
+
+// The sentence a failed connection's message adds when ./Vendrake.ini is missing: where the file
+// was looked for and that the defaults apply, since the defaults name a Windows folder.
+QString missingSettingsFileNote();
 
 // Closes the connection, clears its parameters and applies the first profile whose kind name
 // equals settings.tipo exactly ("Standard", "Interbase", "MSSQL"); any other text keeps the

@@ -68,8 +68,7 @@ private:
 };
 
 void ExportRunWindowTest::init() {
-    // Its own connection name, so that the window's Confeccao is the one the run uses.
-    m_data = std::make_unique<TestDatabase>(TestBackend::Sqlite, QStringLiteral("Preparo"));
+    m_data = std::make_unique<TestDatabase>(TestBackend::Sqlite);
     QFile ini(m_workDir.filePath(QStringLiteral("Vendrake.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(("[BDados]\r\nTipo=" + m_data->settings().tipo +
@@ -183,11 +182,10 @@ void ExportRunWindowTest::closeDuringARunWaitsForItsEnd() {
     bool openAfterClose = false;
     QTimer::singleShot(0, m_window.get(), [&] {
         captionWhenClosed = m_window->BBExecutar->text();
-        if (fromTheWindowSystem) {
+        if (fromTheWindowSystem)
             QWindowSystemInterface::handleCloseEvent(m_window->windowHandle());
-        } else {
+        else
             m_window->close();
-        }
         openAfterClose = m_window->isVisible();
     });
     press();
