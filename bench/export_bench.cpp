@@ -510,6 +510,8 @@ int benchmarkServer(Engine engine, const DemoDataShape& shape, int repeat) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
+    // Each figure as it is measured, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = QCoreApplication::arguments();
     try {
         if (args.size() == 5 && args[1] == u"--measure-run")
