@@ -203,6 +203,14 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Each round's two sides run back to back, so the load of a shared machine weighs on both.
+double medianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return median(ratios);
+}
+
 // ---- SQLite ---------------------------------------------------------------------------------
 
 // A plain connection of the engine, with nothing of the tool on it.
@@ -420,8 +428,10 @@ int benchmarkSqlite(const DemoDataShape& shape, int repeat) {
     printSide("export:", run, handled);
     printSide("set-based:", setBased, handled);
     printSide("streaming:", streaming, handled);
-    std::printf("ratio export/set-based: %.2f; export/streaming: %.2f (target 1.3)\n",
-                median(run) / median(setBased), median(run) / median(streaming));
+    std::printf("ratio export/set-based: %.2f; export/streaming: %.2f (target 1.3); medians of "
+                "the rounds' own ratios, steadier on a shared machine: %.2f; %.2f\n",
+                median(run) / median(setBased), median(run) / median(streaming),
+                medianRatio(run, setBased), medianRatio(run, streaming));
 
     DemoDataShape fourfold = shape;
     fourfold.days = shape.days * 4;
@@ -501,7 +511,8 @@ int benchmarkServer(Engine engine, const DemoDataShape& shape, int repeat) {
                 handled, counts.reductions, counts.analyticItems, differing);
     printSide("export:", run, handled);
     printSide("set-based:", setBased, handled);
-    std::printf("ratio export/set-based: %.2f (target 2)\n", median(run) / median(setBased));
+    std::printf("ratio export/set-based: %.2f (target 2); median of the rounds' own ratios: %.2f\n",
+                median(run) / median(setBased), medianRatio(run, setBased));
     return differing == 0 ? 0 : 1;
 }
 #endif
