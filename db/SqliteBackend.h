@@ -56,7 +56,8 @@ private:
     void executePlain(const QByteArray& utf8, const std::vector<QDate>& params);
     // Runs m_literals through the cached statement of its shape. Returns false, having done
     // nothing, when the shape does not prepare or its values cannot be bound: the plain path
-    // then gives the engine's message for the text as sent.
+    // then gives the engine's message for the text as sent. Throws RuntimeError with the
+    // message the text would give when the engine or the day conversion refuses the row.
     bool executeCached();
 
     QStringList m_params;
