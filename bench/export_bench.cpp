@@ -16,6 +16,7 @@
 //   export_bench --measure-run DIR FIRST LAST
 //        one run over the days FIRST..LAST (ISO), then its rows and peak resident memory
 #include "components/ContarRegistro.h"
+#include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
@@ -156,13 +157,15 @@ QStringList setBasedStatements(const Range& range, Engine engine) {
                 QStringLiteral("\n) s")};
 }
 
-// The tool's connection on Confeccao.db in dir, as the Standard profile configures it.
+// The tool's connection on Confeccao.db in dir, configured as every run's is, under the Standard
+// profile; open.
 std::unique_ptr<TDatabase> openDatabase(const QString& dir) {
     auto database = std::make_unique<TDatabase>();
-    database->setDatabaseName(QStringLiteral("Confeccao"));
-    database->setDriverName(QStringLiteral("STANDARD"));
-    database->params() << QStringLiteral("PATH=") + dir << QStringLiteral("DEFAULT DRIVER=PARADOX")
-                       << QStringLiteral("ENABLE BCD=FALSE");
+    TQuery mestre;
+    TQuery analitico;
+    TContarRegistro contarRegistro;
+    configureExportComponents({*database, mestre, analitico, contarRegistro});
+    applyConnectionProfile(*database, {QStringLiteral("Standard"), dir});
     database->open();
     return database;
 }
@@ -172,10 +175,7 @@ std::unique_ptr<TDatabase> openDatabase(const QString& dir) {
 qint32 exportRun(TDatabase& database, const Range& range) {
     TQuery mestre;
     TQuery analitico;
-    for (TQuery* query : {&mestre, &analitico})
-        query->setDatabaseName(database.databaseName());
-    configureQOrvekMestre(mestre);
-    configureQOrvekAnalitico(analitico);
+    configureSourceQueries(mestre, analitico, database);
     TContarRegistro contarRegistro;
     qint32 total = 0;
     qint32 seen = 0;
@@ -343,10 +343,9 @@ long peakResidentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
+    for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').front().toLong();
-    }
     return -1;
 }
 

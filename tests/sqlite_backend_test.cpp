@@ -5,8 +5,8 @@
 #include "db/LiteralStatement.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteConnection.h"
-#include "db/SqliteStatementCache.h"
+#include "db/sqlite/SqliteConnection.h"
+#include "db/sqlite/SqliteStatementCache.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -125,9 +125,8 @@ TEST_F(SqliteStatements, CachedInsertsStoreWhatTheirLiteralTextStores) {
     const Rows plainRows = db->rows(stored.arg(QStringLiteral("Plain")));
     ASSERT_EQ(cachedRows.size(), size_t(values.size()));
     ASSERT_EQ(plainRows.size(), size_t(values.size()));
-    for (qsizetype k = 0; k < values.size(); ++k) {
+    for (qsizetype k = 0; k < values.size(); ++k)
         EXPECT_EQ(cachedRows[k], plainRows[k]) << values[k].toStdString();
-    }
 }
 
 TEST_F(SqliteStatements, RefusalsReadAsForTheTextSent) {
@@ -207,15 +206,13 @@ TEST_F(SqliteStatements, CachedInsertsIntoTheSummariesStoreTheDayAsTheirTextDoes
     const QStringList clear = {QStringLiteral("DELETE FROM OrvekAnalitico"),
                                QStringLiteral("DELETE FROM OrvekMestre")};
     QStringList cachedMessages;
-    for (const char* insert : inserts) {
+    for (const char* insert : inserts)
         cachedMessages.append(run(QString::fromUtf8(insert)));
-    }
     const Rows cachedRows = db->rows(stored);
     ASSERT_TRUE(db->exec(clear));
     QStringList plainMessages;
-    for (const char* insert : inserts) {
+    for (const char* insert : inserts)
         plainMessages.append(run(plainPath(QString::fromUtf8(insert))));
-    }
     EXPECT_EQ(cachedMessages, plainMessages);
     EXPECT_EQ(cachedRows, db->rows(stored));
     EXPECT_EQ(cachedRows.size(), size_t(9));
@@ -226,9 +223,8 @@ TEST_F(SqliteStatements, CachedInsertsIntoTheSummariesStoreTheDayAsTheirTextDoes
 int liveStatements(sqlite3* db) {
     int count = 0;
     for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt != nullptr;
-         stmt = sqlite3_next_stmt(db, stmt)) {
+         stmt = sqlite3_next_stmt(db, stmt))
         ++count;
-    }
     return count;
 }
 

@@ -1,7 +1,8 @@
-#include "db/SqliteDayConversion.h"
+#include "db/sqlite/SqliteDayConversion.h"
 
+#include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteStatement.h"
+#include "db/sqlite/SqliteStatement.h"
 
 #include <array>
 #include <cctype>
@@ -10,8 +11,6 @@
 
 namespace {
 
-// The target tables whose day column the tool writes as short-date text.
-const std::array<const char*, 2> kDayTargets = {"OrvekMestre", "OrvekAnalitico"};
 const char* const kDayColumn = "Emissao";
 
 QString quotedName(const QString& name) {
@@ -26,18 +25,16 @@ public:
     explicit ShapeReader(std::string_view text) : m_text(text) {}
 
     void skipSpace() {
-        while (m_at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_at]))) {
+        while (m_at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_at])))
             ++m_at;
-        }
     }
     // The next word (letters, digits, _ and .), after any whitespace.
     std::string_view word() {
         skipSpace();
         const std::size_t start = m_at;
         while (m_at < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[m_at])) ||
-                                        m_text[m_at] == '_' || m_text[m_at] == '.')) {
+                                        m_text[m_at] == '_' || m_text[m_at] == '.'))
             ++m_at;
-        }
         return m_text.substr(start, m_at - start);
     }
     bool punctuation(char c) {
@@ -78,12 +75,10 @@ public:
 
 private:
     static std::string_view trimmed(std::string_view text) {
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
             text.remove_prefix(1);
-        }
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
             text.remove_suffix(1);
-        }
         return text;
     }
 
@@ -103,9 +98,8 @@ void SqliteDayConversion::setPattern(const DayPattern& pattern) {
 }
 
 const char* SqliteDayConversion::convert(QByteArrayView text, QString& error) {
-    if (!m_lastText.isNull() && text == m_lastText) {
+    if (!m_lastText.isNull() && text == m_lastText)
         return m_lastIso;
-    }
     const QString written = QString::fromUtf8(text);
     const QDate day = m_pattern.read(written);
     if (!day.isValid()) {
@@ -154,15 +148,14 @@ void SqliteDayConversion::registerFunctions(sqlite3* db) {
     if (sqlite3_create_function_v2(db, "orvek_day", 1, SQLITE_UTF8, this, dayFunction, nullptr,
                                    nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(db, "orvek_day_pending", 0, SQLITE_UTF8, this, pendingFunction,
-                                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
         throw RuntimeError(sqliteErrorText(db));
-    }
 }
 
 bool SqliteDayConversion::installTriggers(sqlite3* db) {
     bool complete = true;
     m_tables.clear();
-    for (const char* table : kDayTargets) {
+    for (const char* table : kDayTextTables) {
         const QString tableName = QString::fromLatin1(table);
         const QByteArray info =
             QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedName(tableName)).toUtf8();
@@ -178,9 +171,8 @@ bool SqliteDayConversion::installTriggers(sqlite3* db) {
             const bool primaryKey = sqlite3_column_int(columns.get(), 5) != 0;
             // A rowid alias reads as -1 in a BEFORE trigger; leaving it out lets SQLite
             // number the row.
-            if (primaryKey && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+            if (primaryKey && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                 continue;
-            }
             const QString column = QLatin1String("NEW.") + quotedName(name);
             const bool isDay = name.compare(QLatin1String(kDayColumn), Qt::CaseInsensitive) == 0;
             hasDay = hasDay || isDay;
@@ -191,9 +183,8 @@ bool SqliteDayConversion::installTriggers(sqlite3* db) {
             complete = false;
             continue;
         }
-        if (!hasDay) {
+        if (!hasDay)
             continue;
-        }
         // The trigger writes the converted row itself and drops the original insert. With
         // recursive triggers off (the back-end makes sure), the inner insert goes straight to
         // the table.
@@ -212,41 +203,33 @@ bool SqliteDayConversion::installTriggers(sqlite3* db) {
 
 int SqliteDayConversion::dayParameter(std::string_view shape) const {
     ShapeReader reader(shape);
-    if (!sameName(reader.word(), "INSERT") || !sameName(reader.word(), "INTO")) {
+    if (!sameName(reader.word(), "INSERT") || !sameName(reader.word(), "INTO"))
         return 0;
-    }
     std::string_view table = reader.word();
-    if (table.size() > 5 && sameName(table.substr(0, 5), "main.")) {
+    if (table.size() > 5 && sameName(table.substr(0, 5), "main."))
         table.remove_prefix(5);
-    }
     bool converted = false;
-    for (const QString& name : m_tables) {
+    for (const QString& name : m_tables)
         converted = converted || sameName(table, qPrintable(name));
-    }
     std::vector<std::string_view> columns;
     std::vector<std::string_view> values;
     std::vector<std::size_t> starts;
     if (!converted || !reader.punctuation('(') || !reader.list(columns, starts) ||
-        !sameName(reader.word(), "VALUES") || !reader.punctuation('(')) {
+        !sameName(reader.word(), "VALUES") || !reader.punctuation('('))
         return 0;
-    }
     starts.clear();
-    if (!reader.list(values, starts) || !reader.atEnd() || values.size() != columns.size()) {
+    if (!reader.list(values, starts) || !reader.atEnd() || values.size() != columns.size())
         return 0;
-    }
     int day = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (!sameName(columns[i], kDayColumn)) {
+        if (!sameName(columns[i], kDayColumn))
             continue;
-        }
         // A column named twice is the engine's to refuse.
-        if (day != 0 || values[i] != "?") {
+        if (day != 0 || values[i] != "?")
             return 0;
-        }
         day = 1;
-        for (std::size_t at = 0; at < starts[i]; ++at) {
+        for (std::size_t at = 0; at < starts[i]; ++at)
             day += shape[at] == '?' ? 1 : 0;
-        }
     }
     return day;
 }

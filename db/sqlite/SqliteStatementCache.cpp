@@ -1,4 +1,4 @@
-#include "db/SqliteStatementCache.h"
+#include "db/sqlite/SqliteStatementCache.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,9 +16,8 @@ sqlite3_stmt* SqliteStatementCache::find(sqlite3* db, const std::string& sql, in
     for (Entry& entry : m_entries) {
         if (entry.hash == hash && entry.sql == sql) {
             entry.lastUse = m_clock;
-            if (note) {
+            if (note)
                 *note = &entry.note;
-            }
             return entry.stmt;
         }
     }
@@ -37,15 +36,13 @@ sqlite3_stmt* SqliteStatementCache::find(sqlite3* db, const std::string& sql, in
         m_entries.erase(oldest);
     }
     m_entries.push_back({sql, hash, stmt, m_clock, kNoNote});
-    if (note) {
+    if (note)
         *note = &m_entries.back().note;
-    }
     return stmt;
 }
 
 void SqliteStatementCache::clear() {
-    for (const Entry& entry : m_entries) {
+    for (const Entry& entry : m_entries)
         sqlite3_finalize(entry.stmt);
-    }
     m_entries.clear();
 }

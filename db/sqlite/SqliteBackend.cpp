@@ -1,9 +1,9 @@
-#include "db/SqliteBackend.h"
+#include "db/sqlite/SqliteBackend.h"
 
 #include "db/RuntimeError.h"
-#include "db/SqliteConnection.h"
-#include "db/SqliteCursor.h"
-#include "db/SqliteStatement.h"
+#include "db/sqlite/SqliteConnection.h"
+#include "db/sqlite/SqliteCursor.h"
+#include "db/sqlite/SqliteStatement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,9 +54,8 @@ void SqliteBackend::setDayPattern(const DayPattern& pattern) {
 }
 
 void SqliteBackend::open() {
-    if (isOpen()) {
+    if (isOpen())
         return;
-    }
     m_file = databaseFile(m_params);
     const QFileInfo info(m_file);
     // These checks only word the message; the connection itself never creates a missing file.
@@ -64,9 +63,8 @@ void SqliteBackend::open() {
         throw RuntimeError(
             QStringLiteral("The database directory %1 does not exist").arg(info.path()));
     }
-    if (!info.exists()) {
+    if (!info.exists())
         throw RuntimeError(QStringLiteral("The database file %1 does not exist").arg(m_file));
-    }
     m_writer = std::make_unique<SqliteConnection>(m_connectionName + QStringLiteral("-writer"),
                                                   m_file, SqliteConnection::Mode::ReadWrite);
     sqlite3* const db = writer();
@@ -93,9 +91,8 @@ void SqliteBackend::open() {
     } catch (const RuntimeError& error) {
         m_statements.clear();
         m_writer.reset();
-        if (error.message().contains(m_file)) {
+        if (error.message().contains(m_file))
             throw;
-        }
         throw RuntimeError(QStringLiteral("%1: %2").arg(m_file, error.message()));
     }
 }
@@ -111,9 +108,8 @@ void SqliteBackend::close() {
     m_idleReaders.clear();
     // Qt closes a connection only when none of its statements is left.
     m_statements.clear();
-    if (m_writer == nullptr) {
+    if (m_writer == nullptr)
         return;
-    }
     sqlite3* const db = writer();
     if (m_inTransaction) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -132,9 +128,8 @@ void SqliteBackend::close() {
 }
 
 void SqliteBackend::execute(const QString& sql, const std::vector<QDate>& params) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     const QByteArray utf8 = sql.toUtf8();
     try {
         if (!params.empty() || !splitLiterals(utf8, m_literals)) {
@@ -153,9 +148,8 @@ void SqliteBackend::execute(const QString& sql, const std::vector<QDate>& params
         }
         throw;
     }
-    if (m_conversionIncomplete) {
+    if (m_conversionIncomplete)
         installDayConversion();
-    }
 }
 
 void SqliteBackend::executePlain(const QByteArray& utf8, const std::vector<QDate>& params) {
@@ -167,9 +161,8 @@ void SqliteBackend::executePlain(const QByteArray& utf8, const std::vector<QDate
     // dropped without a word.
     while (tail < end) {
         SqliteStatement stmt(db, tail, int(end - tail), &tail);
-        if (stmt.get() == nullptr) {
+        if (stmt.get() == nullptr)
             break;
-        }
         bindSqliteDays(db, stmt.get(), params, nextParam);
         stmt.run();
     }
@@ -179,12 +172,10 @@ bool SqliteBackend::executeCached() {
     sqlite3* const db = writer();
     int* note = nullptr;
     sqlite3_stmt* const stmt = m_statements.find(db, m_literals.shape, &note);
-    if (stmt == nullptr || sqlite3_bind_parameter_count(stmt) != int(m_literals.literals.size())) {
+    if (stmt == nullptr || sqlite3_bind_parameter_count(stmt) != int(m_literals.literals.size()))
         return false;
-    }
-    if (*note == SqliteStatementCache::kNoNote) {
+    if (*note == SqliteStatementCache::kNoNote)
         *note = m_days.dayParameter(m_literals.shape);
-    }
     const int dayParameter = *note;
     bool dayBound = false;
     int index = 0;
@@ -226,9 +217,8 @@ bool SqliteBackend::executeCached() {
     const QString message = rc == SQLITE_DONE ? QString() : sqliteErrorText(db);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE)
         throw RuntimeError(message);
-    }
     return true;
 }
 
@@ -254,9 +244,8 @@ std::unique_ptr<SqliteConnection> SqliteBackend::acquireReader() {
 }
 
 void SqliteBackend::returnReader(std::unique_ptr<SqliteConnection> reader) {
-    if (reader != nullptr) {
+    if (reader != nullptr)
         m_idleReaders.push_back(std::move(reader));
-    }
     if (--m_readersInUse == 0 && m_writer != nullptr) {
         // Copy what was written meanwhile into the database, so the WAL starts over (and is
         // cut back to kWalSizeLimit) with the next write. Passive: it never waits for other
@@ -268,34 +257,30 @@ void SqliteBackend::returnReader(std::unique_ptr<SqliteConnection> reader) {
 
 std::unique_ptr<Cursor> SqliteBackend::openCursor(const QString& sql,
                                                   const std::vector<QDate>& params) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     auto cursor = std::make_unique<SqliteCursor>(*this, acquireReader());
     cursor->start(sql, params);
     return cursor;
 }
 
 void SqliteBackend::transactionStatement(const char* sql) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     sqliteExec(writer(), sql);
 }
 
 void SqliteBackend::startTransaction() {
-    if (m_inTransaction) {
+    if (m_inTransaction)
         throw RuntimeError(QStringLiteral("A transaction is already active"));
-    }
     // IMMEDIATE takes the write lock now, so a busy file fails here and not halfway.
     transactionStatement("BEGIN IMMEDIATE");
     m_inTransaction = true;
 }
 
 void SqliteBackend::commit() {
-    if (!m_inTransaction) {
+    if (!m_inTransaction)
         throw RuntimeError(QStringLiteral("No transaction is active"));
-    }
     try {
         transactionStatement("COMMIT");
     } catch (const RuntimeError&) {
@@ -306,24 +291,21 @@ void SqliteBackend::commit() {
 }
 
 void SqliteBackend::rollback() {
-    if (!m_inTransaction) {
+    if (!m_inTransaction)
         throw RuntimeError(QStringLiteral("No transaction is active"));
-    }
     m_inTransaction = false;
     transactionStatement("ROLLBACK");
 }
 
 bool SqliteBackend::hasObject(const QString& name) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     static const char sql[] = "SELECT 1 FROM main.sqlite_schema WHERE name = ?1 COLLATE NOCASE";
     SqliteStatement stmt(writer(), sql, -1);
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(stmt.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw RuntimeError(sqliteErrorText(writer()));
-    }
     return rc == SQLITE_ROW;
 }

@@ -4,8 +4,8 @@
 #include "db/Backend.h"
 #include "db/DayPattern.h"
 #include "db/LiteralStatement.h"
-#include "db/SqliteDayConversion.h"
-#include "db/SqliteStatementCache.h"
+#include "db/sqlite/SqliteDayConversion.h"
+#include "db/sqlite/SqliteStatementCache.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "db/Backend.h"
-#include "db/SqliteStatement.h"
+#include "db/sqlite/SqliteStatement.h"
 
 #include <QDateTime>
 #include <memory>

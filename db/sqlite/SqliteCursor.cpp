@@ -1,8 +1,8 @@
-#include "db/SqliteCursor.h"
+#include "db/sqlite/SqliteCursor.h"
 
 #include "db/RuntimeError.h"
-#include "db/SqliteBackend.h"
-#include "db/SqliteConnection.h"
+#include "db/sqlite/SqliteBackend.h"
+#include "db/sqlite/SqliteConnection.h"
 
 #include <array>
 #include <limits>
@@ -11,14 +11,12 @@
 namespace {
 
 ColumnClass classify(const char* declared) {
-    if (declared == nullptr) {
+    if (declared == nullptr)
         return ColumnClass::Untyped;
-    }
     QByteArray type = QByteArray(declared).toUpper();
     const qsizetype paren = type.indexOf('(');
-    if (paren >= 0) {
+    if (paren >= 0)
         type.truncate(paren);
-    }
     type = type.simplified();
     static const std::array<const char*, 6> integers = {"INT",     "INTEGER", "SMALLINT",
                                                         "TINYINT", "INT2",    "MEDIUMINT"};
@@ -33,21 +31,15 @@ ColumnClass classify(const char* declared) {
                                                       "CHARACTER VARYING",
                                                       "NATIVE CHARACTER",
                                                       "NATIONAL CHARACTER"};
-    for (const char* name : integers) {
-        if (type == name) {
+    for (const char* name : integers)
+        if (type == name)
             return ColumnClass::Integer;
-        }
-    }
-    for (const char* name : days) {
-        if (type == name) {
+    for (const char* name : days)
+        if (type == name)
             return ColumnClass::DateTime;
-        }
-    }
-    for (const char* name : texts) {
-        if (type == name) {
+    for (const char* name : texts)
+        if (type == name)
             return ColumnClass::Text;
-        }
-    }
     return ColumnClass::Other;
 }
 
@@ -57,14 +49,12 @@ void bindSqliteDays(sqlite3* db, sqlite3_stmt* stmt, const std::vector<QDate>& p
                     std::size_t& next) {
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i, ++next) {
-        if (next >= params.size()) {
+        if (next >= params.size())
             throw RuntimeError(QStringLiteral("The statement has more parameters than values"));
-        }
         const QByteArray iso = params[next].toString(Qt::ISODate).toLatin1();
         if (sqlite3_bind_text(stmt, i, iso.constData(), int(iso.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK) {
+            SQLITE_OK)
             throw RuntimeError(sqliteErrorText(db));
-        }
     }
 }
 
@@ -81,9 +71,8 @@ void SqliteCursor::start(const QString& sql, const std::vector<QDate>& params) {
     const QByteArray utf8 = sql.toUtf8();
     m_statement.emplace(m_reader, utf8.constData(), int(utf8.size()));
     m_stmt = m_statement->get();
-    if (m_stmt == nullptr || sqlite3_column_count(m_stmt) == 0) {
+    if (m_stmt == nullptr || sqlite3_column_count(m_stmt) == 0)
         throw RuntimeError(QStringLiteral("The query returns no rows"));
-    }
     std::size_t next = 0;
     bindSqliteDays(m_reader, m_stmt, params, next);
     const int count = sqlite3_column_count(m_stmt);
@@ -97,9 +86,8 @@ void SqliteCursor::start(const QString& sql, const std::vector<QDate>& params) {
 }
 
 void SqliteCursor::next() {
-    if (!eof()) {
+    if (!eof())
         step();
-    }
 }
 
 bool SqliteCursor::isNull(int column) const {
@@ -118,9 +106,8 @@ qint32 SqliteCursor::integer(int column) const {
     case SQLITE_INTEGER: {
         const sqlite3_int64 value = sqlite3_column_int64(m_stmt, column);
         if (value >= std::numeric_limits<qint32>::min() &&
-            value <= std::numeric_limits<qint32>::max()) {
+            value <= std::numeric_limits<qint32>::max())
             return qint32(value);
-        }
         break;
     }
     default:
@@ -131,16 +118,14 @@ qint32 SqliteCursor::integer(int column) const {
 }
 
 QDateTime SqliteCursor::dateTime(int column) const {
-    if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL) {
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
         return zeroDateTime();
-    }
     const QString value = text(column);
     if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
         // Rows come grouped by day, and each local date-time costs the C library a look at
         // the time zone file: the last day read is kept.
-        if (!m_lastDayText.isNull() && value == m_lastDayText) {
+        if (!m_lastDayText.isNull() && value == m_lastDayText)
             return m_lastDay;
-        }
         // ISO text as SQLite's date functions write it: a day, a day and a time, or a time.
         const QDate day = QDate::fromString(value.left(10), Qt::ISODate);
         if (day.isValid() && value.size() == 10) {
@@ -150,14 +135,12 @@ QDateTime SqliteCursor::dateTime(int column) const {
         }
         if (day.isValid() && (value[10] == QLatin1Char(' ') || value[10] == QLatin1Char('T'))) {
             const QTime time = QTime::fromString(value.mid(11), Qt::ISODateWithMs);
-            if (time.isValid()) {
+            if (time.isValid())
                 return QDateTime(day, time);
-            }
         }
         const QTime time = QTime::fromString(value, Qt::ISODateWithMs);
-        if (time.isValid()) {
+        if (time.isValid())
             return QDateTime(zeroDateTime().date(), time);
-        }
     }
     throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a date")
                            .arg(m_columns[column].name, value));
@@ -165,13 +148,11 @@ QDateTime SqliteCursor::dateTime(int column) const {
 
 void SqliteCursor::step() {
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW) {
+    if (rc == SQLITE_ROW)
         return;
-    }
     m_eof = true;
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE)
         throw RuntimeError(sqliteErrorText(m_reader));
-    }
 }
 
 void SqliteCursor::releaseResources() {
@@ -179,10 +160,8 @@ void SqliteCursor::releaseResources() {
     m_stmt = nullptr;
     auto* backend = static_cast<SqliteBackend*>(owner());
     // Ending the read transaction lets checkpoints move past this snapshot again.
-    if (m_inTransaction &&
-        sqlite3_exec(m_reader, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (m_inTransaction && sqlite3_exec(m_reader, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         m_connection.reset();
-    }
     backend->returnReader(std::move(m_connection));
     m_reader = nullptr;
     m_eof = true;
