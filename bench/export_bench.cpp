@@ -494,16 +494,18 @@ int benchmarkServer(Engine engine, const DemoDataShape& shape, int repeat) {
         if (!setDb.exec(baseline))
             throw RuntimeError(QStringLiteral("The set-based statements failed"));
         setBased.push_back(seconds(timer));
-        std::printf("round %d: export %.2f s, set-based %.2f s\n", round + 1, run.back(),
-                    setBased.back());
+        qint64 roundDiffering = 0;
         for (const QString& select : selects) {
             const Rows a = runDb.rows(select);
             const Rows b = setDb.rows(select);
             qint64 same = 0;
             for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
                 same += a[i] == b[i] ? 1 : 0;
-            differing = qMax(differing, qint64(std::max(a.size(), b.size())) - same);
+            roundDiffering += qint64(std::max(a.size(), b.size())) - same;
         }
+        differing = qMax(differing, roundDiffering);
+        std::printf("round %d: export %.2f s, set-based %.2f s, rows differing %lld\n", round + 1,
+                    run.back(), setBased.back(), roundDiffering);
     }
     std::printf("rows handled: %d (%lld master, %lld analytic); rows differing from the "
                 "baseline: %lld\n",
