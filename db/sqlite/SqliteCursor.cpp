@@ -1,5 +1,6 @@
 #include "db/sqlite/SqliteCursor.h"
 
+#include "db/DecimalText.h"
 #include "db/RuntimeError.h"
 #include "db/sqlite/SqliteBackend.h"
 #include "db/sqlite/SqliteConnection.h"
@@ -97,6 +98,15 @@ bool SqliteCursor::isNull(int column) const {
 QString SqliteCursor::text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
+}
+
+QString SqliteCursor::decimalText(int column, bool* exact) const {
+    // SQLite keeps NUMERIC values with decimals as REAL, whose own text has 15 digits and
+    // would round a longer value without a word.
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT)
+        return floatDecimalText(sqlite3_column_double(m_stmt, column), exact);
+    *exact = true;
+    return text(column);
 }
 
 qint32 SqliteCursor::integer(int column) const {

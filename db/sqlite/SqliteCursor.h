@@ -28,6 +28,7 @@ public:
     void next() override;
     bool isNull(int column) const override;
     QString text(int column) const override;
+    QString decimalText(int column, bool* exact) const override;
     qint32 integer(int column) const override;
     QDateTime dateTime(int column) const override;
 
