@@ -3,15 +3,16 @@
 # a machine that installs it gets: both programs stripped and running, the menu entry, icons,
 # manual pages, copyright and changelog, the Qt SQL drivers that dpkg-shlibdeps cannot see, and
 # no error from lintian.
-# Usage: debian_package_test.sh BUILD_DIR
+# Usage: debian_package_test.sh BUILD_DIR [CPACK]
 set -euo pipefail
 build=$1
+cpack=${2:-cpack}
 scratch=$(mktemp -d /tmp/orvek-package-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-(cd "$build" && cpack -B "$scratch/out" >"$scratch/cpack.log" 2>&1) || {
+(cd "$build" && "$cpack" -B "$scratch/out" >"$scratch/cpack.log" 2>&1) || {
     cat "$scratch/cpack.log"
     exit 1
 }
