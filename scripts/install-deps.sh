@@ -11,11 +11,12 @@ set -euo pipefail
 mode=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc tdsodbc
+  qt6-base-dev qt6-base-dev-tools
+  libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc tdsodbc
   libsqlite3-dev sqlite3 libinih-dev
 )
 test_packages=(
-  clang-format libgtest-dev
+  clang-format libgtest-dev qt6-base-private-dev
   unixodbc unixodbc-dev odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils
   xvfb xauth
