@@ -10,17 +10,21 @@
 #include "db/RuntimeError.h"
 #include "export/AnalyticPass.h"
 #include "export/ExportRun.h"
+#include "export/Interrupted.h"
 #include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
+#include "export/StopSignals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -165,12 +169,34 @@ void TFOrvek::exportRun() {
         m_sinceFeedback.invalidate();
         ExportHooks hooks;
         hooks.progress = [this](qint32 contador) { showProgress(contador); };
+        hooks.interrupted = [this] { return m_environment.stopSignal() != 0; };
+        // While another run on the database holds it, the button says so; the caption it had
+        // comes back if this run then finds nothing to count.
+        const QString captionBefore = BBExecutar->text();
+        const QString waitingCaption = tr("Waiting for another run...");
+        const auto restoreCaption = qScopeGuard([&] {
+            if (BBExecutar->text() == waitingCaption)
+                BBExecutar->setText(captionBefore);
+        });
+        hooks.waiting = [&](std::chrono::milliseconds elapsed) {
+            if (elapsed.count() == 0)
+                BBExecutar->setText(waitingCaption);
+            BBExecutar->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         runExport({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro}, inicio, final,
                   settings, hooks);
     }
     // Centred on the screen, not on the window, with every window of the program disabled.
     m_environment.showMessageBox(nullptr, {QMessageBox::NoIcon, applicationTitle(),
                                            QStringLiteral("Processo realizado com sucesso.")});
+}
+
+void TFOrvek::stopRequested(int signal) {
+    // A run in progress checks the signal itself, and ends the program when it has ended.
+    if (m_running)
+        return;
+    QCoreApplication::exit(StopSignals::exitStatus(signal));
 }
 
 void TFOrvek::showProgress(qint32 contador) {
@@ -221,6 +247,12 @@ void TFOrvek::runHandler(const std::function<void()>& handler) {
     QString message;
     try {
         handler();
+        return;
+    } catch (const Interrupted& error) {
+        // The program was asked to end: no box to wait for, the message on standard error.
+        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationTitle()),
+                     qPrintable(error.message()));
+        QCoreApplication::exit(StopSignals::exitStatus(m_environment.stopSignal()));
         return;
     } catch (const RuntimeError& error) {
         message = error.message();

@@ -1,11 +1,15 @@
 #include "db/SqliteBackend.h"
 
+#include "db/FileRunLock.h"
 #include "db/RuntimeError.h"
 #include "db/SqliteConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -18,7 +22,12 @@ const char* const kDatabaseFileName = "Confeccao.db";
 // The target tables whose day column the tool writes as short-date text.
 const std::array<const char*, 2> kDayTargets = {"OrvekMestre", "OrvekAnalitico"};
 const char* const kDayColumn = "Emissao";
+// How long every step waits for another program's lock on the file before it fails.
 const int kBusyTimeoutMs = 5000;
+// Between two tries of a step that SQLite does not retry itself.
+const int kBusyRetryMs = 20;
+// Beside the database: the file whose lock keeps two export runs from writing at once.
+const char* const kRunLockSuffix = "-run";
 // SQLite's own default.
 const int kAutoCheckpointPages = 1000;
 // A WAL grown large while source queries were open is cut back to this when it starts over.
@@ -26,7 +35,29 @@ const char* const kWalSizeLimit = "PRAGMA journal_size_limit=16777216";
 // The passes send two shapes of insert; a few more leave room for other callers.
 const std::size_t kCachedStatements = 32;
 
+// SQLite's own text, except where it names neither the file nor the cause: a lock another
+// program held for longer than the busy timeout ("database is locked"), and a folder in which
+// SQLite cannot create its journal files ("attempt to write a readonly database").
 QString errorText(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    const char* const name = sqlite3_db_filename(db, "main");
+    const QString file = QDir::toNativeSeparators(QString::fromUtf8(name ? name : ""));
+    if (!file.isEmpty() && (code & 0xff) == SQLITE_BUSY) {
+        return QCoreApplication::translate("SqliteBackend",
+                                           "The database file %1 is locked: another program is "
+                                           "writing to it, and still was after %2 seconds")
+            .arg(file)
+            .arg(kBusyTimeoutMs / 1000);
+    }
+    if (!file.isEmpty() && (code & 0xff) == SQLITE_READONLY) {
+        const QFileInfo info(file);
+        if (code == SQLITE_READONLY_DIRECTORY || !QFileInfo(info.absolutePath()).isWritable()) {
+            return QCoreApplication::translate("SqliteBackend",
+                                               "The folder %1 is read-only: SQLite must create "
+                                               "its working files there to write %2")
+                .arg(QDir::toNativeSeparators(info.absolutePath()), info.fileName());
+        }
+    }
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
@@ -136,6 +167,25 @@ ColumnClass classify(const char* declared) {
         }
     }
     return ColumnClass::Other;
+}
+
+// Runs a statement of one text result, retrying while another connection holds a lock, for
+// steps that SQLite fails at once instead of calling the busy handler (changing the journal
+// mode is one). Throws RuntimeError once kBusyTimeoutMs have passed.
+QString singleTextWaiting(sqlite3* db, const char* sql) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            return singleText(db, sql);
+        } catch (const RuntimeError&) {
+            const int code = sqlite3_errcode(db);
+            if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+                waited.elapsed() >= kBusyTimeoutMs)
+                throw;
+        }
+        QThread::msleep(kBusyRetryMs);
+    }
 }
 
 } // namespace
@@ -356,10 +406,10 @@ void SqliteBackend::open() {
     sqlite3* const db = writer();
     try {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        m_journalModeBefore = singleText(db, "PRAGMA journal_mode");
+        m_journalModeBefore = singleTextWaiting(db, "PRAGMA journal_mode");
         // Source queries keep their snapshot on their own connections only in WAL mode; in
         // rollback-journal mode the writer would wait for them and fail.
-        if (singleText(db, "PRAGMA journal_mode=WAL")
+        if (singleTextWaiting(db, "PRAGMA journal_mode=WAL")
                 .compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
             throw RuntimeError(
                 QStringLiteral("The database file %1 cannot be used in WAL mode").arg(m_file));
@@ -379,7 +429,8 @@ void SqliteBackend::open() {
     } catch (const RuntimeError& error) {
         m_statements.clear();
         m_writer.reset();
-        if (error.message().contains(m_file)) {
+        // A message that names the file, or its folder, needs no prefix.
+        if (error.message().contains(QDir::toNativeSeparators(info.absolutePath()))) {
             throw;
         }
         throw RuntimeError(QStringLiteral("%1: %2").arg(m_file, error.message()));
@@ -622,6 +673,14 @@ void SqliteBackend::rollback() {
     }
     m_inTransaction = false;
     transactionStatement("ROLLBACK");
+}
+
+std::unique_ptr<RunLock> SqliteBackend::lockRun(const RunLockWait& wait) {
+    if (!isOpen()) {
+        throw RuntimeError(QStringLiteral("The database is not open"));
+    }
+    return lockRunFile(m_file + QLatin1String(kRunLockSuffix), QDir::toNativeSeparators(m_file),
+                       wait);
 }
 
 bool SqliteBackend::hasObject(const QString& name) {

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
   libsqlite3-dev sqlite3 libinih-dev libgtest-dev
   unixodbc unixodbc-dev tdsodbc odbc-postgresql postgresql
-  firebird3.0-server firebird3.0-utils
+  firebird3.0-server firebird3.0-utils firebird-dev
   xvfb xauth
 )
 
