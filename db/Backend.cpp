@@ -1,9 +1,9 @@
 #include "db/Backend.h"
 
-#include "db/FirebirdBackend.h"
-#include "db/OdbcBackend.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteBackend.h"
+#include "db/firebird/FirebirdBackend.h"
+#include "db/odbc/OdbcBackend.h"
+#include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,15 +25,13 @@ Cursor::Cursor(Backend& owner) : m_owner(&owner) {
 }
 
 Cursor::~Cursor() {
-    if (m_owner != nullptr) {
+    if (m_owner != nullptr)
         std::erase(m_owner->m_cursors, this);
-    }
 }
 
 void Cursor::release() {
-    if (m_owner == nullptr) {
+    if (m_owner == nullptr)
         return;
-    }
     releaseResources();
     std::erase(m_owner->m_cursors, this);
     m_owner = nullptr;
@@ -41,15 +39,13 @@ void Cursor::release() {
 
 Backend::~Backend() {
     // Cursors outliving their connection must not reach back into it.
-    for (Cursor* cursor : m_cursors) {
+    for (Cursor* cursor : m_cursors)
         cursor->m_owner = nullptr;
-    }
 }
 
 void Backend::releaseCursors() {
-    while (!m_cursors.empty()) {
+    while (!m_cursors.empty())
         m_cursors.back()->release();
-    }
 }
 
 std::unique_ptr<RunLock> waitForRunLock(const RunLockWait& wait, const QString& where,
@@ -78,14 +74,12 @@ std::unique_ptr<RunLock> waitForRunLock(const RunLockWait& wait, const QString& 
 std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& aliasName,
                                      const QStringList& params) {
     if (!aliasName.isEmpty()) {
-        if (aliasName.compare(QLatin1String("Krevan"), Qt::CaseInsensitive) == 0) {
+        if (aliasName.compare(QLatin1String("Krevan"), Qt::CaseInsensitive) == 0)
             return std::make_unique<FirebirdBackend>(params);
-        }
         return std::make_unique<OdbcBackend>(aliasName, params);
     }
-    if (driverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0) {
+    if (driverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0)
         return std::make_unique<SqliteBackend>(params);
-    }
     throw RuntimeError(QStringLiteral("Unknown database driver: %1").arg(driverName));
 }
 
@@ -93,15 +87,13 @@ QString paramValue(const QStringList& params, const QString& name, bool* found) 
     for (const QString& line : params) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0) {
-            if (found != nullptr) {
+            if (found != nullptr)
                 *found = true;
-            }
             return line.mid(eq + 1);
         }
     }
-    if (found != nullptr) {
+    if (found != nullptr)
         *found = false;
-    }
     return {};
 }
 

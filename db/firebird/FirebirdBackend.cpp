@@ -1,6 +1,7 @@
-#include "db/FirebirdBackend.h"
+#include "db/firebird/FirebirdBackend.h"
 
 #include "db/DayPattern.h"
+#include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
 
 #include <QCoreApplication>
@@ -29,19 +30,16 @@ QString statusText(const ISC_STATUS* status) {
     QStringList parts;
     char buffer[1024];
     const ISC_STATUS* next = status;
-    while (fb_interpret(buffer, sizeof buffer, &next) > 0) {
+    while (fb_interpret(buffer, sizeof buffer, &next) > 0)
         parts.append(QString::fromUtf8(buffer));
-    }
     return parts.join(QLatin1Char(' '));
 }
 
 bool statusHas(const ISC_STATUS* status, ISC_STATUS code) {
     // Pairs of argument type and value, ending with isc_arg_end.
-    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && status[i] != isc_arg_end; i += 2) {
-        if (status[i] == isc_arg_gds && status[i + 1] == code) {
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && status[i] != isc_arg_end; i += 2)
+        if (status[i] == isc_arg_gds && status[i + 1] == code)
             return true;
-        }
-    }
     return false;
 }
 
@@ -73,9 +71,8 @@ public:
                                 short(dpb.size()), dpb.constData()) != 0) {
             m_handle = 0;
             // The library reports the time limit as a rejected connection.
-            if (elapsed.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000) {
+            if (elapsed.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000)
                 throw RuntimeError(connectTimeoutMessage(database));
-            }
             throw RuntimeError(statusText(status));
         }
     }
@@ -134,7 +131,6 @@ enum FirebirdType {
     Int64 = 580,
 };
 
-const std::array<const char*, 2> kDayTargets = {"OrvekMestre", "OrvekAnalitico"};
 const char* const kViewSuffix = "Entrada";
 const char* const kDayException = "ORVEK_DIA_INVALIDO";
 
@@ -159,9 +155,8 @@ QString typeName(int type, int length, int scale) {
     case Long:
     case Short:
     case Int64:
-        if (scale != 0) {
+        if (scale != 0)
             return QStringLiteral("NUMERIC with %1 decimal places").arg(scale);
-        }
         return type == Long    ? QStringLiteral("INTEGER")
                : type == Short ? QStringLiteral("SMALLINT")
                                : QStringLiteral("BIGINT");
@@ -185,16 +180,14 @@ void FirebirdBackend::beforeOpen() {
     } catch (const RuntimeError& error) {
         const QString timeout =
             Attachment::connectTimeoutMessage(paramValue(m_params, QStringLiteral("SERVER NAME")));
-        if (error.message() == timeout) {
+        if (error.message() == timeout)
             throw;
-        }
     }
 }
 
 std::unique_ptr<RunLock> FirebirdBackend::lockRun(const RunLockWait& wait) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     const QString database = paramValue(m_params, QStringLiteral("SERVER NAME"));
     // The run commits on its own attachment as it goes; the lock's transaction must outlive
     // those commits.
@@ -248,46 +241,38 @@ void FirebirdBackend::setDayPattern(const DayPattern& pattern) {
     // An empty order makes ORVEK_DIA refuse every day, as no reading would be right.
     m_dayOrder = pattern.order();
     m_dayPatternText = pattern.text();
-    if (isOpen()) {
+    if (isOpen())
         storeDayPattern();
-    }
 }
 
 void FirebirdBackend::storeDayPattern() {
     QSqlQuery query(writer());
     if (!query.prepare(QStringLiteral(
             "SELECT RDB$SET_CONTEXT('USER_SESSION', 'ORVEK_DAY_ORDER', ?), "
-            "RDB$SET_CONTEXT('USER_SESSION', 'ORVEK_DAY_PATTERN', ?) FROM RDB$DATABASE"))) {
+            "RDB$SET_CONTEXT('USER_SESSION', 'ORVEK_DAY_PATTERN', ?) FROM RDB$DATABASE")))
         throw RuntimeError(message(query.lastError()));
-    }
     query.addBindValue(m_dayOrder);
     query.addBindValue(m_dayPatternText);
     // The select list, and so the setting, is evaluated when the row is fetched.
-    if (!query.exec() || !query.next()) {
+    if (!query.exec() || !query.next())
         throw RuntimeError(message(query.lastError()));
-    }
 }
 
 void FirebirdBackend::afterOpen() {
     storeDayPattern();
     m_convertedTargets.clear();
-    for (const char* table : kDayTargets) {
+    for (const char* table : kDayTextTables) {
         const QString target = QString::fromLatin1(table);
-        if (hasObject(target + QLatin1String(kViewSuffix))) {
+        if (hasObject(target + QLatin1String(kViewSuffix)))
             m_convertedTargets.append(target);
-        }
     }
 }
 
 QString FirebirdBackend::route(const QString& sql) {
-    static const QRegularExpression insertInto(
-        QStringLiteral("^\\s*INSERT\\s+INTO\\s+(OrvekMestre|OrvekAnalitico)(?=[\\s(])"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = insertInto.match(sql);
-    if (!match.hasMatch()) {
+    qsizetype tableEnd = 0;
+    const QString table = dayTextInsertTarget(sql, &tableEnd);
+    if (table.isEmpty())
         return sql;
-    }
-    const QString table = match.captured(1);
     if (!m_convertedTargets.contains(table, Qt::CaseInsensitive)) {
         // The schema may have been completed since the connection opened.
         if (!hasObject(table + QLatin1String(kViewSuffix))) {
@@ -300,14 +285,13 @@ QString FirebirdBackend::route(const QString& sql) {
         m_convertedTargets.append(table);
     }
     QString routed = sql;
-    routed.insert(match.capturedEnd(1), QLatin1String(kViewSuffix));
+    routed.insert(tableEnd, QLatin1String(kViewSuffix));
     return routed;
 }
 
 bool FirebirdBackend::hasObject(const QString& name) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     QSqlQuery query(writer());
     const QString sql =
         QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? UNION ALL "
@@ -315,16 +299,13 @@ bool FirebirdBackend::hasObject(const QString& name) {
                        "SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ? UNION ALL "
                        "SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ? UNION ALL "
                        "SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = ?");
-    if (!query.prepare(sql)) {
+    if (!query.prepare(sql))
         throw RuntimeError(message(query.lastError()));
-    }
     // Unquoted names are stored in upper case.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         query.addBindValue(name.toUpper());
-    }
-    if (!query.exec()) {
+    if (!query.exec())
         throw RuntimeError(message(query.lastError()));
-    }
     return query.next();
 }
 

@@ -1,10 +1,10 @@
-#include "db/OdbcBackend.h"
+#include "db/odbc/OdbcBackend.h"
 
 #include "db/DayPattern.h"
+#include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -126,9 +126,8 @@ QString OdbcBackend::connectFailure(const QString& engineText, qint64 elapsedMs)
 }
 
 std::unique_ptr<RunLock> OdbcBackend::lockRun(const RunLockWait& wait) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     QString tryLock;
     QString unlock;
     switch (m_engine) {
@@ -151,9 +150,8 @@ std::unique_ptr<RunLock> OdbcBackend::lockRun(const RunLockWait& wait) {
         SessionLock(OdbcBackend& backend, QString unlock)
             : m_backend(backend), m_unlock(std::move(unlock)) {}
         ~SessionLock() override {
-            if (!m_backend.isOpen()) {
+            if (!m_backend.isOpen())
                 return;
-            }
             try {
                 m_backend.scalar(m_unlock);
             } catch (const RuntimeError&) {
@@ -168,9 +166,8 @@ std::unique_ptr<RunLock> OdbcBackend::lockRun(const RunLockWait& wait) {
     return waitForRunLock(wait, m_dataSource, [&]() -> std::unique_ptr<RunLock> {
         const QVariant granted = scalar(tryLock);
         const bool held = m_engine == Engine::PostgreSql ? granted.toBool() : granted.toInt() >= 0;
-        if (!held) {
+        if (!held)
             return nullptr;
-        }
         return std::make_unique<SessionLock>(*this, unlock);
     });
 }
@@ -200,9 +197,8 @@ void OdbcBackend::afterOpen() {
 void OdbcBackend::setDayPattern(const DayPattern& pattern) {
     m_dayOrder = pattern.order();
     m_dayPatternText = pattern.text();
-    if (isOpen()) {
+    if (isOpen())
         storeDayPattern();
-    }
 }
 
 void OdbcBackend::storeDayPattern() {
@@ -225,18 +221,14 @@ void OdbcBackend::storeDayPattern() {
 }
 
 QString OdbcBackend::route(const QString& sql) {
-    if (m_engine == Engine::PostgreSql || m_engine == Engine::SqlServer) {
+    if (m_engine == Engine::PostgreSql || m_engine == Engine::SqlServer)
         return sql;
-    }
-    static const QRegularExpression insertInto(
-        QStringLiteral("^\\s*INSERT\\s+INTO\\s+(OrvekMestre|OrvekAnalitico)(?=[\\s(])"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = insertInto.match(sql);
-    if (match.hasMatch()) {
+    const QString table = dayTextInsertTarget(sql);
+    if (!table.isEmpty()) {
         throw RuntimeError(
             QStringLiteral("The data source %1 is neither PostgreSQL nor SQL Server, so the day "
                            "text of inserts into %2 cannot be read reliably. Nothing was written")
-                .arg(m_dataSource, match.captured(1)));
+                .arg(m_dataSource, table));
     }
     return sql;
 }
@@ -253,16 +245,13 @@ OdbcBackend::Savepoint OdbcBackend::savepoint() const {
 }
 
 bool OdbcBackend::hasObject(const QString& name) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     // Whatever the engine, the driver's catalogue knows its tables and views.
     const QStringList tables = writer().tables(QSql::Tables) + writer().tables(QSql::Views);
-    for (const QString& table : tables) {
-        if (table.compare(name, Qt::CaseInsensitive) == 0) {
+    for (const QString& table : tables)
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-        }
-    }
     return false;
 }
 
@@ -302,11 +291,9 @@ QString OdbcBackend::message(const QSqlError& error) const {
     // server's message.
     QString text = QtSqlBackend::message(error);
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-    if (lineEnd > 0) {
+    if (lineEnd > 0)
         text.truncate(lineEnd);
-    }
-    if (text.endsWith(QLatin1Char(';'))) {
+    if (text.endsWith(QLatin1Char(';')))
         text.chop(1);
-    }
     return text.trimmed();
 }
