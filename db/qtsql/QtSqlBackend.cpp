@@ -1,5 +1,6 @@
 #include "db/qtsql/QtSqlBackend.h"
 
+#include "db/DecimalText.h"
 #include "db/RuntimeError.h"
 
 #include <QElapsedTimer>
@@ -60,6 +61,13 @@ public:
     }
     bool isNull(int column) const override { return m_query.isNull(column); }
     QString text(int column) const override { return m_query.value(column).toString(); }
+    QString decimalText(int column, bool* exact) const override {
+        const QVariant value = m_query.value(column);
+        if (value.metaType().id() == QMetaType::Double)
+            return floatDecimalText(value.toDouble(), exact);
+        *exact = true;
+        return value.toString();
+    }
     qint32 integer(int column) const override {
         const QVariant value = m_query.value(column);
         bool ok = false;
@@ -271,6 +279,12 @@ std::unique_ptr<Cursor> QtSqlBackend::openCursor(const QString& sql,
         sql, params, staticCursor(), [this](const QSqlField& field) { return describe(field); },
         [this](const QSqlError& error) { return message(error); });
     return cursor;
+}
+
+QString QtSqlBackend::exactDecimal(const QString& column) const {
+    // The Qt drivers hand NUMERIC values over as doubles (QIBASE even under HighPrecision);
+    // the engine's own text of the value is exact.
+    return QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(column);
 }
 
 void QtSqlBackend::startTransaction() {

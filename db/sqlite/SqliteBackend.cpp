@@ -1,6 +1,7 @@
 #include "db/sqlite/SqliteBackend.h"
 
 #include "db/DayTextTables.h"
+#include "db/DecimalText.h"
 #include "db/FileRunLock.h"
 #include "db/RuntimeError.h"
 #include "db/sqlite/SqliteConnection.h"
@@ -217,6 +218,14 @@ public:
     QString text(int column) const override {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
+    }
+    QString decimalText(int column, bool* exact) const override {
+        // SQLite keeps NUMERIC values with decimals as REAL, whose own text has 15 digits and
+        // would round a longer value without a word.
+        if (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT)
+            return floatDecimalText(sqlite3_column_double(m_stmt, column), exact);
+        *exact = true;
+        return text(column);
     }
     qint32 integer(int column) const override {
         switch (sqlite3_column_type(m_stmt, column)) {
