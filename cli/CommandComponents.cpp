@@ -6,6 +6,7 @@
 #include "export/AnalyticPass.h"
 #include "export/MasterPass.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -51,9 +52,11 @@ void CommandComponents::open() {
         if (m_settingsFileFound)
             throw;
         const ConnectionSettings defaults;
-        throw RuntimeError(error.message() +
-                           QStringLiteral("\nThere is no Vendrake.ini in %1, so the defaults "
-                                          "apply: Tipo=%2, Caminho=%3.")
-                               .arg(QDir::currentPath(), defaults.tipo, defaults.caminho));
+        throw RuntimeError(
+            error.message() +
+            QCoreApplication::translate("CommandComponents",
+                                        "\nThere is no Vendrake.ini in %1, so the defaults "
+                                        "apply: Tipo=%2, Caminho=%3.")
+                .arg(QDir::currentPath(), defaults.tipo, defaults.caminho));
     }
 }

@@ -3,10 +3,21 @@
 #include "CommandComponents.h"
 #include "Console.h"
 #include "ProgressDisplay.h"
+#include "RunAdvice.h"
+#include "db/RuntimeError.h"
 #include "export/ExportRun.h"
 #include "export/StatementSink.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <optional>
+
 namespace {
+
+constexpr int kFailedStatus = 1;
 
 // The statements as the engine would receive them, each ending with CR LF, and one more CR LF
 // between two of them: the blank line that separates them.
@@ -24,36 +35,150 @@ void listStatements(CommandComponents& components, QDate inicio, QDate final,
     runExport(components.exportComponents(), inicio, final, settings, hooks);
 }
 
-QString summary(const ExportReport& report) {
-    QString text = QStringLiteral("Master rows written: %1\n"
-                                  "Analytic rows written: %2\n"
-                                  "Analytic inserts rejected: %3\n")
+// How a run that ended normally went, which the summary words and the JSON names.
+enum class Outcome { Written, AlreadySummarised, NoReductions };
+
+QString outcomeName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Written:
+        return QStringLiteral("written");
+    case Outcome::AlreadySummarised:
+        return QStringLiteral("already-summarised");
+    case Outcome::NoReductions:
+        return QStringLiteral("no-reductions");
+    }
+    return {};
+}
+
+QString summary(QDate inicio, QDate final, const ExportReport& report, Outcome outcome) {
+    QString text = QCoreApplication::translate("ExportCommand", "Days: %1 to %2\n"
+                                                                "Master rows written: %3\n"
+                                                                "Analytic rows written: %4\n"
+                                                                "Analytic inserts rejected: %5\n")
+                       .arg(inicio.toString(Qt::ISODate), final.toString(Qt::ISODate))
                        .arg(report.masterRows)
                        .arg(report.analyticRows)
                        .arg(report.skipped.size());
     for (const SkippedItem& item : report.skipped)
-        text += QStringLiteral("  %1 %2 %3: %4\n")
-                    .arg(item.day.toString(Qt::ISODate), item.serial, item.descricao, item.reason);
+        text +=
+            QStringLiteral("  %1 %2 %3: %4\n")
+                .arg(item.day.toString(Qt::ISODate), escapeControlCharacters(item.serial),
+                     escapeControlCharacters(item.descricao), escapeControlCharacters(item.reason));
+    if (outcome == Outcome::AlreadySummarised)
+        text += QCoreApplication::translate(
+            "ExportCommand", "Nothing to write: every Z reduction of these days is already "
+                             "summarised.\n");
+    else if (outcome == Outcome::NoReductions)
+        text += QCoreApplication::translate("ExportCommand",
+                                            "Nothing to write: there are no Z reductions in "
+                                            "these days.\n");
     return text;
+}
+
+QJsonObject jsonSummary(QDate inicio, QDate final, const QStringList& warnings) {
+    QJsonObject object;
+    object[QStringLiteral("inicio")] = inicio.toString(Qt::ISODate);
+    object[QStringLiteral("final")] = final.toString(Qt::ISODate);
+    object[QStringLiteral("warnings")] = QJsonArray::fromStringList(warnings);
+    return object;
+}
+
+void addReport(QJsonObject& object, const ExportReport& report, Outcome outcome) {
+    object[QStringLiteral("outcome")] = outcomeName(outcome);
+    object[QStringLiteral("rows")] =
+        QJsonObject{{QStringLiteral("OrvekMestre"), report.masterRows},
+                    {QStringLiteral("OrvekAnalitico"), report.analyticRows}};
+    QJsonArray skipped;
+    for (const SkippedItem& item : report.skipped)
+        skipped.append(QJsonObject{{QStringLiteral("day"), item.day.toString(Qt::ISODate)},
+                                   {QStringLiteral("printer"), item.serial},
+                                   {QStringLiteral("item"), item.descricao},
+                                   {QStringLiteral("reason"), item.reason}});
+    object[QStringLiteral("skipped")] = skipped;
+}
+
+void writeJson(QJsonObject object, const QElapsedTimer& clock, int exitStatus) {
+    object[QStringLiteral("durationSeconds")] = double(clock.elapsed()) / 1000.0;
+    object[QStringLiteral("exitStatus")] = exitStatus;
+    writeOut(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
 }
 
 } // namespace
 
-void runExportCommand(QDate inicio, QDate final, bool dryRun, const RegionalSettings& settings) {
+void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
+                      const RegionalSettings& settings) {
+    QElapsedTimer clock;
+    clock.start();
+    QStringList warnings = settingsWarnings(QStringLiteral("./Vendrake.ini"));
+    if (inicio > final)
+        warnings.append(QCoreApplication::translate("ExportCommand",
+                                                    "--inicio %1 is after --final %2: no day "
+                                                    "lies between them, so nothing is written.")
+                            .arg(inicio.toString(Qt::ISODate), final.toString(Qt::ISODate)));
+    const auto warn = [&options](const QString& warning) {
+        if (!options.quiet)
+            writeWarning(warning);
+    };
+    for (const QString& warning : warnings)
+        warn(warning);
+
     CommandComponents components;
-    components.open();
-    if (dryRun) {
-        listStatements(components, inicio, final, settings);
-        return;
+    QJsonObject json = jsonSummary(inicio, final, warnings);
+    try {
+        try {
+            components.open();
+            if (options.dryRun) {
+                listStatements(components, inicio, final, settings);
+                return;
+            }
+            ExportReport report;
+            {
+                std::optional<ProgressDisplay> display;
+                if (!options.quiet)
+                    display.emplace(stderrIsTerminal() ? ProgressDisplay::Style::Bar
+                                                       : ProgressDisplay::Style::Lines);
+                ExportHooks hooks;
+                if (display) {
+                    hooks.total = [&display](qint32 total) { display->start(total); };
+                    hooks.progress = [&display](qint32 contador) { display->rowHandled(contador); };
+                }
+                report = runExport(components.exportComponents(), inicio, final, settings, hooks);
+            }
+            Outcome outcome = Outcome::Written;
+            if (report.masterRows == 0 && report.analyticRows == 0 && report.skipped.empty())
+                outcome = countReductions(components.database(), inicio, final) == 0
+                              ? Outcome::NoReductions
+                              : Outcome::AlreadySummarised;
+            QStringList reasons;
+            for (const SkippedItem& item : report.skipped)
+                reasons.append(item.reason);
+            const QString advice = decimalPointAdvice(settings, reasons);
+            if (!advice.isEmpty()) {
+                warn(advice);
+                warnings.append(advice);
+                json[QStringLiteral("warnings")] = QJsonArray::fromStringList(warnings);
+            }
+            if (options.json) {
+                addReport(json, report, outcome);
+                writeJson(json, clock, 0);
+            } else if (!options.quiet) {
+                writeOut(summary(inicio, final, report, outcome));
+            }
+        } catch (const RuntimeError& error) {
+            // The engine's words first; then what the person can do about it.
+            QString advice = missingTablesAdvice(components.database());
+            if (advice.isEmpty())
+                advice = decimalPointAdvice(settings, {error.message()});
+            if (advice.isEmpty())
+                throw;
+            throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+        }
+    } catch (const RuntimeError& error) {
+        if (options.json && !options.dryRun) {
+            json[QStringLiteral("outcome")] = QStringLiteral("failed");
+            json[QStringLiteral("error")] = error.message();
+            writeJson(json, clock, kFailedStatus);
+        }
+        throw;
     }
-    ExportReport report;
-    {
-        ProgressDisplay display(stderrIsTerminal() ? ProgressDisplay::Style::Bar
-                                                   : ProgressDisplay::Style::Lines);
-        ExportHooks hooks;
-        hooks.total = [&display](qint32 total) { display.start(total); };
-        hooks.progress = [&display](qint32 contador) { display.rowHandled(contador); };
-        report = runExport(components.exportComponents(), inicio, final, settings, hooks);
-    }
-    writeOut(summary(report));
 }

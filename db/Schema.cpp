@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires. The resource lives in a static library:
@@ -78,7 +79,8 @@ std::vector<SchemaObject> parseSchemaScript(const QString& script) {
         }
     }
     if (!pending.join(QString()).trimmed().isEmpty()) {
-        throw RuntimeError(QStringLiteral("The schema script ends inside a statement"));
+        throw RuntimeError(
+            QCoreApplication::translate("Schema", "The schema script ends inside a statement"));
     }
     return objects;
 }
@@ -88,7 +90,8 @@ std::vector<SchemaObject> schemaObjects(SchemaDialect dialect) {
     QFile file(dialectFile(dialect));
     if (!file.open(QIODevice::ReadOnly)) {
         throw RuntimeError(
-            QStringLiteral("The schema %1 is not built into the program").arg(file.fileName()));
+            QCoreApplication::translate("Schema", "The schema %1 is not built into the program")
+                .arg(file.fileName()));
     }
     return parseSchemaScript(QString::fromUtf8(file.readAll()));
 }
@@ -115,9 +118,10 @@ SchemaDialect schemaDialect(TDatabase& database) {
     case Engine::OtherOdbc:
         break;
     }
-    throw RuntimeError(QStringLiteral("The data source of %1 is neither PostgreSQL nor SQL "
-                                      "Server: there is no schema for it")
-                           .arg(database.aliasName()));
+    throw RuntimeError(
+        QCoreApplication::translate("Schema", "The data source of %1 is neither PostgreSQL nor SQL "
+                                              "Server: there is no schema for it")
+            .arg(database.aliasName()));
 }
 
 bool inSchemaScope(const QString& objectName, SchemaScope scope) {

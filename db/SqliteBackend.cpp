@@ -3,6 +3,7 @@
 #include "db/RuntimeError.h"
 #include "db/SqliteConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -80,7 +81,8 @@ void bindDays(sqlite3* db, sqlite3_stmt* stmt, const std::vector<QDate>& params,
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i, ++next) {
         if (next >= params.size()) {
-            throw RuntimeError(QStringLiteral("The statement has more parameters than values"));
+            throw RuntimeError(QCoreApplication::translate(
+                "SqliteBackend", "The statement has more parameters than values"));
         }
         // Days are ISO text here, so they compare equal to the stored ones.
         const QByteArray iso = params[next].toString(Qt::ISODate).toLatin1();
@@ -157,7 +159,8 @@ public:
             throw RuntimeError(errorText(m_reader));
         }
         if (m_stmt == nullptr || sqlite3_column_count(m_stmt) == 0) {
-            throw RuntimeError(QStringLiteral("The query returns no rows"));
+            throw RuntimeError(
+                QCoreApplication::translate("SqliteBackend", "The query returns no rows"));
         }
         size_t next = 0;
         bindDays(m_reader, m_stmt, params, next);
@@ -201,8 +204,10 @@ public:
         default:
             break;
         }
-        throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a 32-bit integer")
-                               .arg(m_columns[column].name, text(column)));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend",
+                                        "Column %1 holds '%2', which is not a 32-bit integer")
+                .arg(m_columns[column].name, text(column)));
     }
     QDateTime dateTime(int column) const override {
         if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL) {
@@ -233,7 +238,8 @@ public:
                 return QDateTime(zeroDateTime().date(), time);
             }
         }
-        throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a date")
+        throw RuntimeError(QCoreApplication::translate("SqliteBackend",
+                                                       "Column %1 holds '%2', which is not a date")
                                .arg(m_columns[column].name, value));
     }
 
@@ -294,7 +300,8 @@ void SqliteBackend::dayFunction(sqlite3_context* context, int, sqlite3_value** a
     if (!day.isValid()) {
         const QString message =
             pattern.valid()
-                ? QStringLiteral("'%1' is not a day written as %2").arg(text, pattern.text())
+                ? QCoreApplication::translate("SqliteBackend", "'%1' is not a day written as %2")
+                      .arg(text, pattern.text())
                 : QStringLiteral("The short date pattern %1 does not name a day, a month and a "
                                  "year, so no day can be written")
                       .arg(pattern.text());
@@ -346,10 +353,17 @@ void SqliteBackend::open() {
     // These checks only word the message; the connection itself never creates a missing file.
     if (!info.dir().exists()) {
         throw RuntimeError(
-            QStringLiteral("The database directory %1 does not exist").arg(info.path()));
+            QCoreApplication::translate("SqliteBackend", "The database directory %1 does not exist")
+                .arg(info.path()));
     }
     if (!info.exists()) {
-        throw RuntimeError(QStringLiteral("The database file %1 does not exist").arg(m_file));
+        throw RuntimeError(
+            QCoreApplication::translate(
+                "SqliteBackend",
+                "The database file %1 does not exist: check Caminho in Vendrake.ini, or create "
+                "it with 'orvek-cli init' ('orvek-cli init --with-source' also creates the "
+                "tables the shop's system fills)")
+                .arg(m_file));
     }
     m_writer = std::make_unique<SqliteConnection>(m_connectionName + QStringLiteral("-writer"),
                                                   m_file, SqliteConnection::Mode::ReadWrite);
@@ -362,7 +376,9 @@ void SqliteBackend::open() {
         if (singleText(db, "PRAGMA journal_mode=WAL")
                 .compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
             throw RuntimeError(
-                QStringLiteral("The database file %1 cannot be used in WAL mode").arg(m_file));
+                QCoreApplication::translate("SqliteBackend",
+                                            "The database file %1 cannot be used in WAL mode")
+                    .arg(m_file));
         }
         // Each statement commits on its own; WAL keeps that durable across a program crash
         // without a sync per row.
@@ -464,7 +480,8 @@ void SqliteBackend::close() {
 
 void SqliteBackend::execute(const QString& sql, const std::vector<QDate>& params) {
     if (!isOpen()) {
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
     }
     const QByteArray utf8 = sql.toUtf8();
     try {
@@ -479,8 +496,9 @@ void SqliteBackend::execute(const QString& sql, const std::vector<QDate>& params
         if (m_inTransaction && sqlite3_get_autocommit(writer())) {
             // Some failures (a full disk, say) roll the whole transaction back.
             m_inTransaction = false;
-            throw RuntimeError(error.message() +
-                               QStringLiteral(" (the transaction was rolled back)"));
+            throw RuntimeError(
+                error.message() +
+                QCoreApplication::translate("SqliteBackend", " (the transaction was rolled back)"));
         }
         throw;
     }
@@ -580,7 +598,8 @@ void SqliteBackend::returnReader(std::unique_ptr<SqliteConnection> reader) {
 std::unique_ptr<Cursor> SqliteBackend::openCursor(const QString& sql,
                                                   const std::vector<QDate>& params) {
     if (!isOpen()) {
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
     }
     auto cursor = std::make_unique<SqliteCursor>(*this, acquireReader());
     cursor->start(sql, params);
@@ -589,14 +608,16 @@ std::unique_ptr<Cursor> SqliteBackend::openCursor(const QString& sql,
 
 void SqliteBackend::transactionStatement(const char* sql) {
     if (!isOpen()) {
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
     }
     exec(writer(), sql);
 }
 
 void SqliteBackend::startTransaction() {
     if (m_inTransaction) {
-        throw RuntimeError(QStringLiteral("A transaction is already active"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "A transaction is already active"));
     }
     // IMMEDIATE takes the write lock now, so a busy file fails here and not halfway.
     transactionStatement("BEGIN IMMEDIATE");
@@ -605,7 +626,8 @@ void SqliteBackend::startTransaction() {
 
 void SqliteBackend::commit() {
     if (!m_inTransaction) {
-        throw RuntimeError(QStringLiteral("No transaction is active"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "No transaction is active"));
     }
     try {
         transactionStatement("COMMIT");
@@ -618,7 +640,8 @@ void SqliteBackend::commit() {
 
 void SqliteBackend::rollback() {
     if (!m_inTransaction) {
-        throw RuntimeError(QStringLiteral("No transaction is active"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "No transaction is active"));
     }
     m_inTransaction = false;
     transactionStatement("ROLLBACK");
@@ -626,7 +649,8 @@ void SqliteBackend::rollback() {
 
 bool SqliteBackend::hasObject(const QString& name) {
     if (!isOpen()) {
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
     }
     static const char sql[] = "SELECT 1 FROM main.sqlite_schema WHERE name = ?1 COLLATE NOCASE";
     Statement stmt(writer(), sql, -1);
