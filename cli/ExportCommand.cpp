@@ -166,9 +166,7 @@ void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
             }
         } catch (const RuntimeError& error) {
             // The engine's words first; then what the person can do about it.
-            QString advice = missingTablesAdvice(components.database());
-            if (advice.isEmpty())
-                advice = decimalPointAdvice(settings, {error.message()});
+            const QString advice = decimalPointAdvice(settings, {error.message()});
             if (advice.isEmpty())
                 throw;
             throw RuntimeError(error.message() + QLatin1Char('\n') + advice);

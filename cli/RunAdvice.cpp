@@ -1,11 +1,8 @@
 #include "RunAdvice.h"
 
-#include "db/Backend.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "db/RuntimeError.h"
-#include "db/SqliteBackend.h"
 #include "export/RegionalSettings.h"
 
 #include <QCoreApplication>
@@ -13,57 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
-
-namespace {
-
-const QStringList kSourceTables = {QStringLiteral("BR_REDUCAOZ"), QStringLiteral("BR_ITENS_RZ")};
-const QStringList kSummaryTables = {QStringLiteral("OrvekMestre"),
-                                    QStringLiteral("OrvekAnalitico")};
-
-QStringList missingOf(Backend& backend, const QStringList& tables) {
-    QStringList missing;
-    for (const QString& table : tables)
-        if (!backend.hasObject(table))
-            missing.append(table);
-    return missing;
-}
-
-} // namespace
-
-QString databaseDescription(const TDatabase& database) {
-    const QString alias = database.aliasName();
-    if (alias.compare(QLatin1String("Krevan"), Qt::CaseInsensitive) == 0)
-        return paramValue(database.params(), QStringLiteral("SERVER NAME"));
-    if (!alias.isEmpty())
-        return QCoreApplication::translate("RunAdvice", "the ODBC data source %1").arg(alias);
-    return SqliteBackend::databaseFile(database.params());
-}
-
-QString missingTablesAdvice(TDatabase& database) {
-    try {
-        if (!database.connected())
-            return {};
-        Backend& backend = database.backend();
-        const QStringList source = missingOf(backend, kSourceTables);
-        const QStringList summary = missingOf(backend, kSummaryTables);
-        const QString where = databaseDescription(database);
-        // A database without the shop's reductions is a new one, or the wrong one.
-        if (!source.isEmpty())
-            return QCoreApplication::translate(
-                       "RunAdvice",
-                       "The database %1 has no table %2. If it is a new database, create its "
-                       "tables with 'orvek-cli init --with-source'; otherwise check that "
-                       "Vendrake.ini names the shop's database.")
-                .arg(where, (source + summary).join(QStringLiteral(", ")));
-        if (!summary.isEmpty())
-            return QCoreApplication::translate("RunAdvice",
-                                               "The database %1 has no table %2: create the "
-                                               "summary tables with 'orvek-cli init'.")
-                .arg(where, summary.join(QStringLiteral(", ")));
-    } catch (const RuntimeError&) {
-    }
-    return {};
-}
 
 QStringList settingsWarnings(const QString& iniPath) {
     const ConnectionSettings settings = readConnectionSettings(iniPath);

@@ -1,6 +1,6 @@
 // What orvek-cli adds to the core's messages so that the person reading them knows what to do
-// next: the database they concern, the command that creates what it lacks, and the settings
-// that the program applies without failing but that are likely not what was meant.
+// next: the regional settings a run needs, and the settings that the program applies without
+// failing but that are likely not what was meant.
 #pragma once
 
 #include <QDate>
@@ -9,15 +9,6 @@
 
 class TDatabase;
 struct RegionalSettings;
-
-// The database a connection reaches, as its user knows it: the embedded default's file, the
-// Firebird server and path, or the ODBC data source's name.
-QString databaseDescription(const TDatabase& database);
-
-// When the open connection lacks any of the four tables a run reads and writes, the sentence
-// naming them and the database, with the init command that creates them; else an empty text.
-// Never throws: a connection that fails here has already said why.
-QString missingTablesAdvice(TDatabase& database);
 
 // Warnings about the settings file at iniPath: a Tipo that is none of the three kind names,
 // which selects the Standard driver with no parameters.

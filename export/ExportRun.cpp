@@ -1,6 +1,8 @@
 #include "export/ExportRun.h"
 
 #include "db/Database.h"
+#include "db/RuntimeError.h"
+#include "db/Schema.h"
 #include "export/AnalyticPass.h"
 #include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
@@ -17,12 +19,21 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
                         hooks.progress,
                         hooks.statements ? *hooks.statements : executing,
                         {}};
-    // Both counted before anything is written: the master pass writes nothing the analytic
-    // query reads, so its count still holds when its pass starts.
-    if (hooks.total)
-        hooks.total(countSourceRows(components.qOrvekMestre, context) +
-                    countSourceRows(components.qOrvekAnalitico, context));
-    runMasterPass(components.qOrvekMestre, components.contarRegistro, context);
-    runAnalyticPass(components.qOrvekAnalitico, context);
+    try {
+        // Both counted before anything is written: the master pass writes nothing the analytic
+        // query reads, so its count still holds when its pass starts.
+        if (hooks.total)
+            hooks.total(countSourceRows(components.qOrvekMestre, context) +
+                        countSourceRows(components.qOrvekAnalitico, context));
+        runMasterPass(components.qOrvekMestre, components.contarRegistro, context);
+        runAnalyticPass(components.qOrvekAnalitico, context);
+    } catch (const RuntimeError& error) {
+        // The engine's words name a table it does not know; what the user can do about it is
+        // create the table, and in which database.
+        const QString advice = missingTablesAdvice(components.database);
+        if (advice.isEmpty())
+            throw;
+        throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+    }
     return context.report;
 }

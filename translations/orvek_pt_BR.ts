@@ -408,18 +408,6 @@ Já existentes: %2
 <context>
     <name>RunAdvice</name>
     <message>
-        <source>the ODBC data source %1</source>
-        <translation>a fonte de dados ODBC %1</translation>
-    </message>
-    <message>
-        <source>The database %1 has no table %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that Vendrake.ini names the shop&apos;s database.</source>
-        <translation>O banco de dados %1 não tem a tabela %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o Vendrake.ini indica o banco da loja.</translation>
-    </message>
-    <message>
-        <source>The database %1 has no table %2: create the summary tables with &apos;orvek-cli init&apos;.</source>
-        <translation>O banco de dados %1 não tem a tabela %2: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
-    </message>
-    <message>
         <source>Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so the Standard profile applies with no parameters: the embedded database in the working folder.</source>
         <translation>Tipo=%1 em %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam), então vale o perfil Standard sem parâmetros: o banco embutido na pasta de trabalho.</translation>
     </message>
@@ -441,6 +429,18 @@ Já existentes: %2
     <message>
         <source>The data source of %1 is neither PostgreSQL nor SQL Server: there is no schema for it</source>
         <translation>A fonte de dados de %1 não é PostgreSQL nem SQL Server: não há esquema para ela</translation>
+    </message>
+    <message>
+        <source>the ODBC data source %1</source>
+        <translation>a fonte de dados ODBC %1</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that Vendrake.ini names the shop&apos;s database.</source>
+        <translation>O banco de dados %1 não tem a tabela %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o Vendrake.ini indica o banco da loja.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2: create the summary tables with &apos;orvek-cli init&apos;.</source>
+        <translation>O banco de dados %1 não tem a tabela %2: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
     </message>
 </context>
 <context>
