@@ -103,6 +103,29 @@ void writeJson(QJsonObject object, const QElapsedTimer& clock, int exitStatus) {
     writeOut(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
 }
 
+// The run, with its progress on standard error unless quiet. Throws RuntimeError; when the
+// regional settings refused an amount, the message says what to run under instead.
+ExportReport runShowingProgress(CommandComponents& components, QDate inicio, QDate final,
+                                const RegionalSettings& settings, bool quiet) {
+    std::optional<ProgressDisplay> display;
+    if (!quiet)
+        display.emplace(stderrIsTerminal() ? ProgressDisplay::Style::Bar
+                                           : ProgressDisplay::Style::Lines);
+    ExportHooks hooks;
+    if (display) {
+        hooks.total = [&display](qint32 total) { display->start(total); };
+        hooks.progress = [&display](qint32 contador) { display->rowHandled(contador); };
+    }
+    try {
+        return runExport(components.exportComponents(), inicio, final, settings, hooks);
+    } catch (const RuntimeError& error) {
+        const QString advice = decimalPointAdvice(settings, {error.message()});
+        if (advice.isEmpty())
+            throw;
+        throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+    }
+}
+
 } // namespace
 
 void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
@@ -125,51 +148,32 @@ void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
     CommandComponents components;
     QJsonObject json = jsonSummary(inicio, final, warnings);
     try {
-        try {
-            components.open();
-            if (options.dryRun) {
-                listStatements(components, inicio, final, settings);
-                return;
-            }
-            ExportReport report;
-            {
-                std::optional<ProgressDisplay> display;
-                if (!options.quiet)
-                    display.emplace(stderrIsTerminal() ? ProgressDisplay::Style::Bar
-                                                       : ProgressDisplay::Style::Lines);
-                ExportHooks hooks;
-                if (display) {
-                    hooks.total = [&display](qint32 total) { display->start(total); };
-                    hooks.progress = [&display](qint32 contador) { display->rowHandled(contador); };
-                }
-                report = runExport(components.exportComponents(), inicio, final, settings, hooks);
-            }
-            Outcome outcome = Outcome::Written;
-            if (report.masterRows == 0 && report.analyticRows == 0 && report.skipped.empty())
-                outcome = countReductions(components.database(), inicio, final) == 0
-                              ? Outcome::NoReductions
-                              : Outcome::AlreadySummarised;
-            QStringList reasons;
-            for (const SkippedItem& item : report.skipped)
-                reasons.append(item.reason);
-            const QString advice = decimalPointAdvice(settings, reasons);
-            if (!advice.isEmpty()) {
-                warn(advice);
-                warnings.append(advice);
-                json[QStringLiteral("warnings")] = QJsonArray::fromStringList(warnings);
-            }
-            if (options.json) {
-                addReport(json, report, outcome);
-                writeJson(json, clock, 0);
-            } else if (!options.quiet) {
-                writeOut(summary(inicio, final, report, outcome));
-            }
-        } catch (const RuntimeError& error) {
-            // The engine's words first; then what the person can do about it.
-            const QString advice = decimalPointAdvice(settings, {error.message()});
-            if (advice.isEmpty())
-                throw;
-            throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+        components.open();
+        if (options.dryRun) {
+            listStatements(components, inicio, final, settings);
+            return;
+        }
+        const ExportReport report =
+            runShowingProgress(components, inicio, final, settings, options.quiet);
+        Outcome outcome = Outcome::Written;
+        if (report.masterRows == 0 && report.analyticRows == 0 && report.skipped.empty())
+            outcome = countReductions(components.database(), inicio, final) == 0
+                          ? Outcome::NoReductions
+                          : Outcome::AlreadySummarised;
+        QStringList reasons;
+        for (const SkippedItem& item : report.skipped)
+            reasons.append(item.reason);
+        const QString advice = decimalPointAdvice(settings, reasons);
+        if (!advice.isEmpty()) {
+            warn(advice);
+            warnings.append(advice);
+            json[QStringLiteral("warnings")] = QJsonArray::fromStringList(warnings);
+        }
+        if (options.json) {
+            addReport(json, report, outcome);
+            writeJson(json, clock, 0);
+        } else if (!options.quiet) {
+            writeOut(summary(inicio, final, report, outcome));
         }
     } catch (const RuntimeError& error) {
         if (options.json && !options.dryRun) {
