@@ -177,7 +177,7 @@ QString helpText(const RegionalSettings& settings) {
                "            --json      print the summary as one JSON object: inicio, final,\n"
                "                        outcome (written, already-summarised, no-reductions\n"
                "                        or failed), rows {OrvekMestre, OrvekAnalitico},\n"
-               "                        skipped [{day, printer, item, reason}],\n"
+               "                        skipped [{day, printer, item, reason}], warnings,\n"
                "                        durationSeconds, exitStatus and, on failure, error.\n"
                "            --dry-run   print every statement the run would execute, exactly\n"
                "                        as it would be sent, and execute none.\n"

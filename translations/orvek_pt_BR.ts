@@ -84,6 +84,16 @@ Não há Vendrake.ini em %1; valem os padrões: Tipo=%2, Caminho=%3.</translatio
 </translation>
     </message>
     <message>
+        <source>Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names
+pt_BR, in English otherwise.
+Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.
+</source>
+        <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
+indicam pt_BR, e em inglês nos demais casos.
+Código de saída: 0 concluído, 1 falhou (o motivo na saída de erro), 2 argumentos inválidos.
+</translation>
+    </message>
+    <message>
         <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
 OrvekMestre and OrvekAnalitico, as the Orvek window does.
 
@@ -96,7 +106,7 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
             --json      print the summary as one JSON object: inicio, final,
                         outcome (written, already-summarised, no-reductions
                         or failed), rows {OrvekMestre, OrvekAnalitico},
-                        skipped [{day, printer, item, reason}],
+                        skipped [{day, printer, item, reason}], warnings,
                         durationSeconds, exitStatus and, on failure, error.
             --dry-run   print every statement the run would execute, exactly
                         as it would be sent, and execute none.
@@ -121,7 +131,7 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
             --json      mostra o resumo como um objeto JSON: inicio, final,
                         outcome (written, already-summarised, no-reductions
                         ou failed), rows {OrvekMestre, OrvekAnalitico},
-                        skipped [{day, printer, item, reason}],
+                        skipped [{day, printer, item, reason}], warnings,
                         durationSeconds, exitStatus e, em caso de falha, error.
             --dry-run   mostra cada comando que a execução enviaria, exatamente
                         como seria enviado, e não executa nenhum.
@@ -133,16 +143,6 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
             demonstração (quatro impressoras nos últimos três meses) e mostra
             os dias para experimentar.
 
-</translation>
-    </message>
-    <message>
-        <source>Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names
-pt_BR, in English otherwise.
-Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.
-</source>
-        <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
-indicam pt_BR, e em inglês nos demais casos.
-Código de saída: 0 concluído, 1 falhou (o motivo na saída de erro), 2 argumentos inválidos.
 </translation>
     </message>
 </context>
