@@ -112,6 +112,12 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
             return {};
         if (command.kind == Command::Kind::Export)
             expectDayValues(rest);
+        // In the program's own words, so that it can be translated.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            throw UsageError(first + QStringLiteral(": ") +
+                             QCoreApplication::translate("CommandLine", "Unknown option '%1'.")
+                                 .arg(unknown.front()));
         throw UsageError(first + QStringLiteral(": ") + parser.errorText());
     }
     if (parser.isSet(kHelp))

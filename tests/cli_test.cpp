@@ -619,6 +619,7 @@ TEST(CliInPortuguese, MessagesFollowTheLocaleVariables) {
          {"--help"},
          "Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]"},
         {{"LANG=pt_BR.UTF-8"}, {"export", "--inicio"}, "orvek-cli: --inicio precisa de uma DATA"},
+        {{"LANG=pt_BR.UTF-8"}, {"init", "--force"}, "orvek-cli: init: Opção desconhecida 'force'."},
         // LC_ALL wins over LC_MESSAGES, which wins over LANG.
         {{"LANG=en_US.UTF-8", "LC_MESSAGES=pt_BR.UTF-8"},
          exportArguments(),

@@ -145,6 +145,10 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
 
 </translation>
     </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Opção desconhecida &apos;%1&apos;.</translation>
+    </message>
 </context>
 <context>
     <name>Console</name>
