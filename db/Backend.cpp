@@ -1,9 +1,9 @@
 #include "db/Backend.h"
 
-#include "db/FirebirdBackend.h"
-#include "db/OdbcBackend.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteBackend.h"
+#include "db/firebird/FirebirdBackend.h"
+#include "db/odbc/OdbcBackend.h"
+#include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -133,8 +133,16 @@ void TQuery::setParam(int index, const QDateTime& value) {
     m_params[index] = value;
 }
 
-TDatabase& TQuery::database() const {
-    TDatabase* database = TDatabase::find(m_databaseName);
+TDatabase* TQuery::database() const {
+    return m_database.data();
+}
+
+void TQuery::setDatabase(TDatabase* database) {
+    m_database = database;
+}
+
+TDatabase& TQuery::connection() const {
+    TDatabase* database = m_database ? m_database.data() : TDatabase::find(m_databaseName);
     if (database == nullptr) {
         throw RuntimeError(
             messagePrefix() +
@@ -148,9 +156,8 @@ void TQuery::prepare() {
         throw RuntimeError(messagePrefix() + QCoreApplication::translate(
                                                  "Query", "An open query cannot be prepared"));
     }
-    TDatabase& db = database();
+    TDatabase& db = connection();
     db.open();
-    m_prepared = true;
 }
 
 std::vector<QDate> TQuery::boundDays(const QStringList& names) const {
@@ -171,7 +178,7 @@ void TQuery::open() {
     if (active()) {
         return;
     }
-    TDatabase& db = database();
+    TDatabase& db = connection();
     db.open();
     const PositionalSql sql = toPositional(statementText());
     m_cursor = db.backend().openCursor(sql.text, boundDays(sql.paramNames));
@@ -203,7 +210,6 @@ void TQuery::open() {
             throw RuntimeError(messagePrefix() + message);
         }
     }
-    m_prepared = true;
 }
 
 bool TQuery::active() const {
@@ -225,7 +231,7 @@ void TQuery::close() {
 }
 
 void TQuery::execSQL() {
-    TDatabase& db = database();
+    TDatabase& db = connection();
     db.open();
     const PositionalSql sql = toPositional(statementText());
     db.backend().execute(sql.text, boundDays(sql.paramNames));

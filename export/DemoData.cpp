@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "export/ValueText.h"
 
 #include <QStringBuilder>
 #include <array>
@@ -133,14 +134,6 @@ void fillReduction(Printer& printer, Random& random, QDate day, DemoReduction& r
     reduction.items.resize(index);
 }
 
-// 'text' with single quotes doubled; the generated texts hold none, but a seed must not be able
-// to break a statement.
-QString quoted(const QString& text) {
-    QString result = text;
-    result.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') % result % QLatin1Char('\'');
-}
-
 QString dayLiteral(QDate day) {
     return QLatin1Char('\'') % day.toString(Qt::ISODate) % QLatin1Char('\'');
 }
@@ -195,6 +188,7 @@ DemoDataCounts generateDemoData(const DemoDataShape& shape,
 
 DemoDataCounts writeDemoData(TDatabase& database, const DemoDataShape& shape) {
     TQuery statement;
+    statement.setDatabase(&database);
     statement.setDatabaseName(database.databaseName());
     QStringList& sql = statement.sql();
     const auto execute = [&](QString text) {
@@ -228,20 +222,20 @@ DemoDataCounts writeDemoData(TDatabase& database, const DemoDataShape& shape) {
             transaction.day = reduction.dataMovimento;
         }
         const QString day = dayLiteral(reduction.dataMovimento);
-        const QString serial = quoted(reduction.serial);
+        const QString serial = quotedText(reduction.serial);
         execute(QStringLiteral("INSERT INTO BR_REDUCAOZ(DATA_MOVIMENTO, SERIAL, N_CAIXA, "
                                "COO_INICIAL, COO_FINAL, MODELO) VALUES(") %
                 day % QStringLiteral(", ") % serial % QStringLiteral(", ") %
-                quoted(reduction.nCaixa) % QStringLiteral(", ") %
+                quotedText(reduction.nCaixa) % QStringLiteral(", ") %
                 QString::number(reduction.cooInicial) % QStringLiteral(", ") %
                 QString::number(reduction.cooFinal) % QStringLiteral(", ") %
-                quoted(reduction.modelo) % QLatin1Char(')'));
+                quotedText(reduction.modelo) % QLatin1Char(')'));
         for (const DemoItem& item : reduction.items) {
             execute(QStringLiteral("INSERT INTO BR_ITENS_RZ(Data_Movimento, Serial, Descricao, "
                                    "Aliquota, Valor) VALUES(") %
                     day % QStringLiteral(", ") % serial % QStringLiteral(", ") %
-                    quoted(item.descricao) % QStringLiteral(", ") % quoted(item.aliquota) %
-                    QStringLiteral(", ") % quoted(item.valor) % QLatin1Char(')'));
+                    quotedText(item.descricao) % QStringLiteral(", ") % quotedText(item.aliquota) %
+                    QStringLiteral(", ") % quotedText(item.valor) % QLatin1Char(')'));
         }
     });
     transaction.commit();

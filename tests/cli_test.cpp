@@ -308,10 +308,7 @@ TEST_F(CliOnEmbeddedDatabase, DryRunPrintsExactlyTheStatementsARealRunExecutesAn
     RecordingSink recording;
     TQuery mestre;
     TQuery analitico;
-    for (TQuery* query : {&mestre, &analitico})
-        query->setDatabaseName(QStringLiteral("Confeccao"));
-    configureQOrvekMestre(mestre);
-    configureQOrvekAnalitico(analitico);
+    configureSourceQueries(mestre, analitico, db->database());
     TContarRegistro contarRegistro;
     ExportHooks hooks;
     hooks.statements = &recording;

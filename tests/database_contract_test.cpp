@@ -1,5 +1,6 @@
 // The data access contract, run once on every back-end the environment offers.
 #include "db/Database.h"
+#include "db/DayPattern.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
@@ -48,30 +49,6 @@ const QStringList kAnalyticQuery = {
 
 QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
-}
-
-// Day text as the tool writes it: d, dd, m, mm, yy, yyyy; "/" is the date separator.
-QString dayText(const QDate& date, const QString& pattern, QChar separator) {
-    QString out;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i].toLower();
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run].toLower() == c) {
-            ++run;
-        }
-        if (c == QLatin1Char('d') || c == QLatin1Char('m')) {
-            const int value = c == QLatin1Char('d') ? date.day() : date.month();
-            out += run >= 2 ? QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'))
-                            : QString::number(value);
-        } else if (c == QLatin1Char('y')) {
-            out += run >= 3 ? QString::number(date.year())
-                            : QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
-        } else {
-            out += (c == QLatin1Char('/') ? QString(separator) : QString(pattern[i])).repeated(run);
-        }
-        i += run;
-    }
-    return out;
 }
 
 std::string text(const QString& s) {
@@ -258,8 +235,8 @@ TEST_P(DatabaseContract, DaysRoundTripUnderEachShortDatePattern) {
             int inserted = 0;
             for (; !master.eof(); master.next(), ++inserted) {
                 const QString when =
-                    dayText(dia->asDateTime().date(), QString::fromLatin1(p.pattern),
-                            QLatin1Char(p.separator));
+                    writeDayText(dia->asDateTime().date(), QString::fromLatin1(p.pattern),
+                                 QLatin1Char(p.separator));
                 execSQL({"INSERT INTO OrvekMestre(Emissao, Serie) Values(",
                          QStringLiteral("'%1', '%2')").arg(when, serial->asString())});
             }
@@ -313,11 +290,12 @@ TEST_P(DatabaseContract, SourceResultsStayAsOpenedWhileInserting) {
         QStringList seen;
         for (; !analytic.eof(); analytic.next()) {
             seen << valor->asString();
-            execSQL({"INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
-                     "Values(",
-                     QStringLiteral("'%1', 'ABC'")
-                         .arg(dayText(dia->asDateTime().date(), "dd/mm/yyyy", QLatin1Char('/'))),
-                     ", 18", ", 1.00)"});
+            execSQL(
+                {"INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
+                 "Values(",
+                 QStringLiteral("'%1', 'ABC'")
+                     .arg(writeDayText(dia->asDateTime().date(), "dd/mm/yyyy", QLatin1Char('/'))),
+                 ", 18", ", 1.00)"});
             execSQL({"INSERT INTO BR_ITENS_RZ VALUES ('2024-03-16', 'NEW', 'Late', '7', '1,00')"});
         }
         analytic.close();
@@ -605,6 +583,29 @@ TEST(SqliteConnection, MissingDirectoryOrFileIsAnErrorNamingThePath) {
     q.sql() = QStringList{"SELECT 1 AS Um"};
     q.prepare();
     EXPECT_TRUE(database.connected());
+}
+
+// A query handed its connection runs there, even when a newer connection has the same name;
+// once that connection is gone it falls back to the newest connection of its name.
+TEST(QueryConnection, HandedConnectionWinsOverTheLookupByName) {
+    auto handed = std::make_unique<TestDatabase>(TestBackend::Sqlite);
+    ASSERT_TRUE(handed->exec("INSERT INTO BR_REDUCAOZ VALUES ('2024-03-14', 'A', '1', 1, 2, 'x')"));
+    TestDatabase newer(TestBackend::Sqlite); // also named Confeccao, and empty
+    TQuery q;
+    q.setDatabase(&handed->database());
+    q.setDatabaseName(QStringLiteral("Confeccao"));
+    q.sql() = QStringList{"SELECT Serial FROM BR_REDUCAOZ"};
+    const auto hasRows = [&q] {
+        q.prepare();
+        q.open();
+        const bool rows = !q.eof();
+        q.close();
+        return rows;
+    };
+    EXPECT_TRUE(hasRows()) << "the query ran on the newer connection of its name";
+    handed.reset();
+    EXPECT_EQ(q.database(), nullptr);
+    EXPECT_FALSE(hasRows()) << "the query did not fall back to the lookup by name";
 }
 
 } // namespace

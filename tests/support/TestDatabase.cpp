@@ -306,9 +306,6 @@ TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
         }
         file.close();
         m_settings = {QStringLiteral("Standard"), m_impl->directory.path()};
-        m_database->setDriverName(QStringLiteral("STANDARD"));
-        m_params = {QStringLiteral("PATH=") + m_settings.caminho,
-                    QStringLiteral("DEFAULT DRIVER=PARADOX"), QStringLiteral("ENABLE BCD=FALSE")};
         m_impl->addRaw(QStringLiteral("QSQLITE"));
         break;
     }
@@ -316,20 +313,15 @@ TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
         m_impl->createFirebird();
         m_settings = {QStringLiteral("Interbase"),
                       QStringLiteral("localhost:") + m_impl->firebirdFile};
-        m_database->setAliasName(QStringLiteral("Krevan"));
-        m_params = {QStringLiteral("SERVER NAME=") + m_settings.caminho,
-                    QStringLiteral("USER NAME=SYSDBA"), QStringLiteral("password=plumtrove")};
         m_impl->addRaw(QStringLiteral("QIBASE"));
         break;
     case TestBackend::Odbc:
         m_impl->createPostgres();
         m_settings = {QStringLiteral("MSSQL"), m_impl->dsn};
-        m_database->setAliasName(m_impl->dsn);
-        m_params = {QStringLiteral("USER NAME=sa")};
         m_impl->addRaw(QStringLiteral("QODBC"));
         break;
     }
-    m_database->params() = m_params;
+    applyConnectionProfile(*m_database, m_settings);
     m_database->open();
     createMissingSchema(*m_database);
 }

@@ -1,7 +1,8 @@
-#include "db/SqliteBackend.h"
+#include "db/sqlite/SqliteBackend.h"
 
+#include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteConnection.h"
+#include "db/sqlite/SqliteConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@ namespace {
 
 const char* const kDatabaseFileName = "Confeccao.db";
 // The target tables whose day column the tool writes as short-date text.
-const std::array<const char*, 2> kDayTargets = {"OrvekMestre", "OrvekAnalitico"};
 const char* const kDayColumn = "Emissao";
 const int kBusyTimeoutMs = 5000;
 // SQLite's own default.
@@ -407,7 +407,7 @@ void SqliteBackend::installDayConversion() {
     m_statements.clear();
     m_conversionIncomplete = false;
     sqlite3* const db = writer();
-    for (const char* table : kDayTargets) {
+    for (const char* table : kDayTextTables) {
         const QString tableName = QString::fromLatin1(table);
         const QByteArray info =
             QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedName(tableName)).toUtf8();
