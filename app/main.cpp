@@ -2,6 +2,7 @@
 // window closes.
 #include "AppTitle.h"
 #include "Artwork.h"
+#include "Display.h"
 #include "UOrvek.h"
 #include "db/MessageLanguage.h"
 
@@ -9,8 +10,7 @@
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
-    // The window is laid out in pixels at 96 dpi and is not scaled for the screen.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    ignoreDisplayScaling();
     QApplication application(argc, argv);
     installMessageTranslation(application);
     // Desktops name the taskbar entry and group the windows by it.

@@ -9,15 +9,6 @@
     </message>
 </context>
 <context>
-    <name>CommandComponents</name>
-    <message>
-        <source>
-There is no Vendrake.ini in %1, so the defaults apply: Tipo=%2, Caminho=%3.</source>
-        <translation>
-Não há Vendrake.ini em %1; valem os padrões: Tipo=%2, Caminho=%3.</translation>
-    </message>
-</context>
-<context>
     <name>CommandLine</name>
     <message>
         <source>export needs --%1 DATE</source>
@@ -148,6 +139,13 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
     <message>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Opção desconhecida &apos;%1&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionSettings</name>
+    <message>
+        <source>There is no %1 in %2, so the defaults apply: Tipo=%3, Caminho=%4.</source>
+        <translation>Não há %1 em %2; valem os padrões: Tipo=%3, Caminho=%4.</translation>
     </message>
 </context>
 <context>
