@@ -14,13 +14,15 @@ const QString kDryRun = QStringLiteral("dry-run");
 const QString kQuiet = QStringLiteral("quiet");
 const QString kJson = QStringLiteral("json");
 const QString kWithSource = QStringLiteral("with-source");
+const QString kSaida = QStringLiteral("saida");
 
 // The one value of an option that must be given once.
-QString onlyValue(const QCommandLineParser& parser, const QString& option) {
+QString onlyValue(const QCommandLineParser& parser, const QString& option,
+                  const QString& command = QStringLiteral("export")) {
     const QStringList values = parser.values(option);
     if (values.isEmpty())
         throw UsageError(
-            QCoreApplication::translate("CommandLine", "export needs --%1 DATE").arg(option));
+            QCoreApplication::translate("CommandLine", "%1 needs --%2 DATE").arg(command, option));
     if (values.size() > 1)
         throw UsageError(
             QCoreApplication::translate("CommandLine", "--%1 is given more than once").arg(option));
@@ -35,8 +37,8 @@ QString dayForms(const RegionalSettings& settings) {
 }
 
 QDate dayOption(const QCommandLineParser& parser, const QString& option,
-                const RegionalSettings& settings) {
-    const QString text = onlyValue(parser, option);
+                const RegionalSettings& settings, const QString& command) {
+    const QString text = onlyValue(parser, option, command);
     const QDate day = readDayArgument(text, settings);
     if (!day.isValid())
         throw UsageError(
@@ -101,6 +103,11 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kWithSource, QString()});
     } else if (first == QLatin1String("demo")) {
         command.kind = Command::Kind::Demo;
+    } else if (first == QLatin1String("sintegra")) {
+        command.kind = Command::Kind::Sintegra;
+        parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
+        parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
+        parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
     } else {
         throw UsageError(
             QCoreApplication::translate("CommandLine", "unknown command '%1'").arg(first));
@@ -110,7 +117,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     if (!parser.parse(QStringList{arguments.front()} + rest)) {
         if (parser.isSet(kHelp))
             return {};
-        if (command.kind == Command::Kind::Export)
+        if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra)
             expectDayValues(rest);
         // In the program's own words, so that it can be translated.
         const QStringList unknown = parser.unknownOptionNames();
@@ -127,14 +134,28 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     case Command::Kind::Export:
         expectDayValues(rest);
         expectPositionals(parser, first, 0);
-        command.inicio = dayOption(parser, kInicio, settings);
-        command.final = dayOption(parser, kFinal, settings);
+        command.inicio = dayOption(parser, kInicio, settings, first);
+        command.final = dayOption(parser, kFinal, settings, first);
         command.dryRun = parser.isSet(kDryRun);
         command.quiet = parser.isSet(kQuiet);
         command.json = parser.isSet(kJson);
         if (command.dryRun && command.json)
             throw UsageError(QCoreApplication::translate(
                 "CommandLine", "--dry-run prints statements, not a summary: it takes no --json"));
+        break;
+    case Command::Kind::Sintegra:
+        expectDayValues(rest);
+        expectPositionals(parser, first, 0);
+        command.inicio = dayOption(parser, kInicio, settings, first);
+        command.final = dayOption(parser, kFinal, settings, first);
+        if (parser.values(kSaida).size() > 1)
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--%1 is given more than once")
+                    .arg(kSaida));
+        command.saida = parser.value(kSaida);
+        if (parser.isSet(kSaida) && command.saida.isEmpty())
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--saida needs a file name"));
         break;
     case Command::Kind::Init:
         expectPositionals(parser, first, 0);
@@ -157,6 +178,7 @@ QString usageLines() {
         "Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]\n"
         "       orvek-cli init [--with-source]\n"
         "       orvek-cli demo DIR\n"
+        "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
         "       orvek-cli --help | --version\n");
 }
 
@@ -194,6 +216,14 @@ QString helpText(const RegionalSettings& settings) {
                "  demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration\n"
                "            data (four printers over the last three months), and print the\n"
                "            days to try.\n"
+               "  sintegra  Write the SINTEGRA records 60M and 60A (Convenio ICMS 57/95) of the\n"
+               "            summary rows from --inicio to --final to --saida FILE, or to\n"
+               "            standard output: 126 characters and CR LF each, by day, then\n"
+               "            serial, each 60M followed by its 60A. Only the 60 records: the\n"
+               "            shop's tax-return program writes registers 10, 11 and 90 and takes\n"
+               "            this block into the month's complete file. A row that has no exact\n"
+               "            record is listed, with its day, printer, column and value, and\n"
+               "            nothing is written; no value is ever cut, rounded or merged.\n"
                "\n") +
            dates +
            QCoreApplication::translate(

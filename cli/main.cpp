@@ -6,6 +6,7 @@
 #include "ExportCommand.h"
 #include "InitCommand.h"
 #include "RunAdvice.h"
+#include "SintegraCommand.h"
 #include "db/MessageLanguage.h"
 #include "db/RuntimeError.h"
 #include "export/RegionalSettings.h"
@@ -39,6 +40,9 @@ int run(const Command& command, const RegionalSettings& settings) {
         break;
     case Command::Kind::Demo:
         runDemoCommand(command.dir, QDate::currentDate(), settings);
+        break;
+    case Command::Kind::Sintegra:
+        runSintegraCommand(command.inicio, command.final, command.saida);
         break;
     }
     // A listing or summary cut short by a full disk is not a finished job.

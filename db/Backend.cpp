@@ -13,44 +13,47 @@ Cursor::Cursor(Backend& owner) : m_owner(&owner) {
 }
 
 Cursor::~Cursor() {
-    if (m_owner != nullptr) {
+    if (m_owner != nullptr)
         std::erase(m_owner->m_cursors, this);
-    }
 }
 
 void Cursor::release() {
-    if (m_owner == nullptr) {
+    if (m_owner == nullptr)
         return;
-    }
     releaseResources();
     std::erase(m_owner->m_cursors, this);
     m_owner = nullptr;
 }
 
+QString Cursor::decimalText(int column, bool* exact) const {
+    *exact = true;
+    return text(column);
+}
+
+QString Backend::exactDecimal(const QString& column) const {
+    return column;
+}
+
 Backend::~Backend() {
     // Cursors outliving their connection must not reach back into it.
-    for (Cursor* cursor : m_cursors) {
+    for (Cursor* cursor : m_cursors)
         cursor->m_owner = nullptr;
-    }
 }
 
 void Backend::releaseCursors() {
-    while (!m_cursors.empty()) {
+    while (!m_cursors.empty())
         m_cursors.back()->release();
-    }
 }
 
 std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& aliasName,
                                      const QStringList& params) {
     if (!aliasName.isEmpty()) {
-        if (aliasName.compare(QLatin1String("Krevan"), Qt::CaseInsensitive) == 0) {
+        if (aliasName.compare(QLatin1String("Krevan"), Qt::CaseInsensitive) == 0)
             return std::make_unique<FirebirdBackend>(params);
-        }
         return std::make_unique<OdbcBackend>(aliasName, params);
     }
-    if (driverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0) {
+    if (driverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0)
         return std::make_unique<SqliteBackend>(params);
-    }
     throw RuntimeError(
         QCoreApplication::translate("Backend", "Unknown database driver: %1").arg(driverName));
 }
@@ -63,15 +66,13 @@ QString paramValue(const QStringList& params, const QString& name, bool* found) 
     for (const QString& line : params) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0) {
-            if (found != nullptr) {
+            if (found != nullptr)
                 *found = true;
-            }
             return line.mid(eq + 1);
         }
     }
-    if (found != nullptr) {
+    if (found != nullptr)
         *found = false;
-    }
     return {};
 }
 

@@ -11,10 +11,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>export needs --%1 DATE</source>
-        <translation>export precisa de --%1 DATA</translation>
-    </message>
-    <message>
         <source>--%1 is given more than once</source>
         <translation>--%1 foi informado mais de uma vez</translation>
     </message>
@@ -51,18 +47,6 @@
         <translation>--dry-run mostra comandos, não um resumo: não aceita --json</translation>
     </message>
     <message>
-        <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
-       orvek-cli init [--with-source]
-       orvek-cli demo DIR
-       orvek-cli --help | --version
-</source>
-        <translation>Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
-     orvek-cli init [--with-source]
-     orvek-cli demo PASTA
-     orvek-cli --help | --version
-</translation>
-    </message>
-    <message>
         <source>DATE is YYYY-MM-DD.
 </source>
         <translation>DATA é AAAA-MM-DD.
@@ -82,6 +66,32 @@ Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.
         <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
 indicam pt_BR, e em inglês nos demais casos.
 Código de saída: 0 concluído, 1 falhou (o motivo na saída de erro), 2 argumentos inválidos.
+</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Opção desconhecida &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>%1 needs --%2 DATE</source>
+        <translation>%1 precisa de --%2 DATA</translation>
+    </message>
+    <message>
+        <source>--saida needs a file name</source>
+        <translation>--saida precisa de um nome de arquivo</translation>
+    </message>
+    <message>
+        <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
+       orvek-cli init [--with-source]
+       orvek-cli demo DIR
+       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
+       orvek-cli --help | --version
+</source>
+        <translation>Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
+     orvek-cli init [--with-source]
+     orvek-cli demo PASTA
+     orvek-cli sintegra --inicio DATA --final DATA [--saida ARQUIVO]
+     orvek-cli --help | --version
 </translation>
     </message>
     <message>
@@ -108,6 +118,14 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
   demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration
             data (four printers over the last three months), and print the
             days to try.
+  sintegra  Write the SINTEGRA records 60M and 60A (Convenio ICMS 57/95) of the
+            summary rows from --inicio to --final to --saida FILE, or to
+            standard output: 126 characters and CR LF each, by day, then
+            serial, each 60M followed by its 60A. Only the 60 records: the
+            shop&apos;s tax-return program writes registers 10, 11 and 90 and takes
+            this block into the month&apos;s complete file. A row that has no exact
+            record is listed, with its day, printer, column and value, and
+            nothing is written; no value is ever cut, rounded or merged.
 
 </source>
         <translation>Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
@@ -133,12 +151,16 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
   demo PASTA  Cria PASTA com um Vendrake.ini e um Confeccao.db de dados de
             demonstração (quatro impressoras nos últimos três meses) e mostra
             os dias para experimentar.
+  sintegra  Grava os registros SINTEGRA 60M e 60A (Convênio ICMS 57/95) das
+            linhas de resumo de --inicio a --final em --saida ARQUIVO, ou na
+            saída padrão: 126 caracteres e CR LF cada, por dia, depois por
+            série, cada 60M seguido dos seus 60A. Só os registros 60: o
+            programa de escrituração da loja grava os registros 10, 11 e 90 e
+            inclui este bloco no arquivo completo do mês. Uma linha sem
+            registro exato é listada, com dia, impressora, coluna e valor, e
+            nada é gravado; nenhum valor é cortado, arredondado ou somado.
 
 </translation>
-    </message>
-    <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>Opção desconhecida &apos;%1&apos;.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +465,112 @@ Já existentes: %2
     <message>
         <source>The database %1 has no table %2: create the summary tables with &apos;orvek-cli init&apos;.</source>
         <translation>O banco de dados %1 não tem a tabela %2: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>Sintegra</name>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Não foi possível gravar %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>No SINTEGRA records were written: %n row(s) have no exact record</source>
+        <translation>
+            <numerusform>Nenhum registro SINTEGRA foi gravado: %n linha não tem registro exato</numerusform>
+            <numerusform>Nenhum registro SINTEGRA foi gravado: %n linhas não têm registro exato</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>warning: </source>
+        <translation>aviso: </translation>
+    </message>
+    <message>
+        <source>No summary rows from %1 to %2: run &apos;orvek-cli export --inicio %1 --final %2&apos; first.
+</source>
+        <translation>Não há linhas de resumo de %1 a %2: execute antes &apos;orvek-cli export --inicio %1 --final %2&apos;.
+</translation>
+    </message>
+    <message>
+        <source>Wrote %1 60M and %2 60A records to %3
+</source>
+        <translation>Gravados %1 registros 60M e %2 registros 60A em %3
+</translation>
+    </message>
+    <message>
+        <source>is NULL</source>
+        <translation>é NULL</translation>
+    </message>
+    <message>
+        <source>is empty</source>
+        <translation>está vazio</translation>
+    </message>
+    <message>
+        <source>holds a character that is not printable ASCII</source>
+        <translation>contém um caractere que não é ASCII imprimível</translation>
+    </message>
+    <message>
+        <source>begins or ends with a blank</source>
+        <translation>começa ou termina com um espaço</translation>
+    </message>
+    <message>
+        <source>has more than %1 characters</source>
+        <translation>tem mais de %1 caracteres</translation>
+    </message>
+    <message>
+        <source>is not 1 to %1 digits</source>
+        <translation>não tem de 1 a %1 dígitos</translation>
+    </message>
+    <message>
+        <source>is not a whole number</source>
+        <translation>não é um número inteiro</translation>
+    </message>
+    <message>
+        <source>has more than %1 digits</source>
+        <translation>tem mais de %1 dígitos</translation>
+    </message>
+    <message>
+        <source>has more than 2 decimals</source>
+        <translation>tem mais de 2 casas decimais</translation>
+    </message>
+    <message>
+        <source>has more than %1 integer digits</source>
+        <translation>tem mais de %1 dígitos inteiros</translation>
+    </message>
+    <message>
+        <source>is neither a tax code (T, N, F, ISS, CANC, DESC) nor a rate above 0 and below 100 with at most 2 decimals</source>
+        <translation>não é um código tributário (T, N, F, ISS, CANC, DESC) nem uma alíquota acima de 0 e abaixo de 100 com no máximo 2 casas decimais</translation>
+    </message>
+    <message>
+        <source>is kept as a binary floating-point number with more than 15 significant digits, so its exact value is not known</source>
+        <translation>está guardado como número binário de ponto flutuante com mais de 15 dígitos significativos, então seu valor exato não é conhecido</translation>
+    </message>
+    <message>
+        <source>is not a number</source>
+        <translation>não é um número</translation>
+    </message>
+    <message>
+        <source>is negative</source>
+        <translation>é negativo</translation>
+    </message>
+    <message>
+        <source>OrvekMestre holds more than one row for this day and printer</source>
+        <translation>OrvekMestre tem mais de uma linha para este dia e impressora</translation>
+    </message>
+    <message>
+        <source>OrvekAnalitico holds rows for this day and printer, but OrvekMestre none</source>
+        <translation>OrvekAnalitico tem linhas para este dia e impressora, mas OrvekMestre nenhuma</translation>
+    </message>
+    <message>
+        <source>a second row with the code %1 for this day and printer</source>
+        <translation>uma segunda linha com o código %1 para este dia e impressora</translation>
+    </message>
+    <message>
+        <source>differs from the sum of its 60A amounts, %1</source>
+        <translation>difere da soma dos valores dos seus 60A, %1</translation>
+    </message>
+    <message>
+        <source>The summary tables were read with an unexpected number of columns</source>
+        <translation>As tabelas de resumo foram lidas com um número inesperado de colunas</translation>
     </message>
 </context>
 <context>
