@@ -576,26 +576,6 @@ Já existentes: %2
 <context>
     <name>SqliteBackend</name>
     <message>
-        <source>The statement has more parameters than values</source>
-        <translation>O comando tem mais parâmetros do que valores</translation>
-    </message>
-    <message>
-        <source>The query returns no rows</source>
-        <translation>A consulta não retorna linhas</translation>
-    </message>
-    <message>
-        <source>Column %1 holds &apos;%2&apos;, which is not a 32-bit integer</source>
-        <translation>A coluna %1 contém &apos;%2&apos;, que não é um inteiro de 32 bits</translation>
-    </message>
-    <message>
-        <source>Column %1 holds &apos;%2&apos;, which is not a date</source>
-        <translation>A coluna %1 contém &apos;%2&apos;, que não é uma data</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is not a day written as %2</source>
-        <translation>&apos;%1&apos; não é um dia escrito como %2</translation>
-    </message>
-    <message>
         <source>The database directory %1 does not exist</source>
         <translation>A pasta do banco de dados %1 não existe</translation>
     </message>
@@ -641,6 +621,32 @@ Já existentes: %2
     <message>
         <source>Cannot open the database file %1: %2</source>
         <translation>Não foi possível abrir o arquivo de banco de dados %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteCursor</name>
+    <message>
+        <source>The statement has more parameters than values</source>
+        <translation>O comando tem mais parâmetros do que valores</translation>
+    </message>
+    <message>
+        <source>The query returns no rows</source>
+        <translation>A consulta não retorna linhas</translation>
+    </message>
+    <message>
+        <source>Column %1 holds &apos;%2&apos;, which is not a 32-bit integer</source>
+        <translation>A coluna %1 contém &apos;%2&apos;, que não é um inteiro de 32 bits</translation>
+    </message>
+    <message>
+        <source>Column %1 holds &apos;%2&apos;, which is not a date</source>
+        <translation>A coluna %1 contém &apos;%2&apos;, que não é uma data</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteDayConversion</name>
+    <message>
+        <source>&apos;%1&apos; is not a day written as %2</source>
+        <translation>&apos;%1&apos; não é um dia escrito como %2</translation>
     </message>
 </context>
 <context>
