@@ -617,7 +617,8 @@ TEST_F(CliOnEmbeddedDatabase, JsonIsOneObjectWithTheRangeRowsSkippedItemsAndStat
                           QJsonObject{{"day", "2024-03-02"},
                                       {"printer", "B"},
                                       {"item", "ICMS 7,00%"},
-                                      {"reason", "'' is not a valid floating point value"}}}));
+                                      {"reason",
+                                       "column Valor: '' is not a valid floating point value"}}}));
     EXPECT_EQ(object.value("warnings").toArray(), QJsonArray());
     EXPECT_GE(object.value("durationSeconds").toDouble(-1), 0.0);
     EXPECT_EQ(object.value("exitStatus").toInt(-1), 0);
@@ -706,8 +707,9 @@ TEST_F(CliOnEmbeddedDatabase, ControlCharactersFromTheDatabaseArePrintedEscaped)
     const Result skipped = runCli(exportArguments(), work.path());
     EXPECT_EQ(skipped.status, 0);
     EXPECT_EQ(skipped.out.split(u'\n').filter(QStringLiteral("\\x1b[31m")).join(u'\n'),
-              QStringLiteral("  2024-03-02 B ICMS\\t7%\\r\\x1b[31mX: '1\\x1b[2J' is not a valid "
-                             "floating point value"));
+              QStringLiteral(
+                  "  2024-03-02 B ICMS\\t7%\\r\\x1b[31mX: column Valor: '1\\x1b[2J' is not a valid "
+                  "floating point value"));
 
     // A counter that ends the run: its message quotes the value, escaped too.
     reduction("2024-03-03", "C\x07");
@@ -715,8 +717,10 @@ TEST_F(CliOnEmbeddedDatabase, ControlCharactersFromTheDatabaseArePrintedEscaped)
                          "'C\x07'"));
     const Result failed = runCli(exportArguments(), work.path());
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err.split(u'\n', Qt::SkipEmptyParts).back(),
-              QStringLiteral("orvek-cli: '1\\x7f\\x9b' is not a valid integer value"));
+    EXPECT_EQ(
+        failed.err.split(u'\n', Qt::SkipEmptyParts).back(),
+        QStringLiteral("orvek-cli: Z reduction of 2024-03-03, printer 'C\\x07', column N_CAIXA: "
+                       "'1\\x7f\\x9b' is not a valid integer value"));
 }
 
 TEST_F(CliOnEmbeddedDatabase, ProgressReachesAPipeAsItHappens) {

@@ -574,6 +574,41 @@ Já existentes: %2
     </message>
 </context>
 <context>
+    <name>SourceRowRefusal</name>
+    <message>
+        <source>NULL: a summary row with no printer serial is never recognised by later runs, and each would write it again</source>
+        <translation>NULL: uma linha de resumo sem a série da impressora nunca é reconhecida pelas execuções seguintes, e cada uma a gravaria de novo</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; carries a time of day: its summary row would be stored under the day alone, which later runs do not recognise, and each would write it again</source>
+        <translation>&apos;%1&apos; traz uma hora do dia: sua linha de resumo seria guardada só com o dia, que as execuções seguintes não reconhecem, e cada uma a gravaria de novo</translation>
+    </message>
+    <message>
+        <source>%1 is written &apos;%2&apos; by the short date pattern %3 and would be stored as %4, which later runs do not recognise, and each would write it again</source>
+        <translation>%1 é escrito &apos;%2&apos; pelo padrão de data abreviada %3 e seria guardado como %4, que as execuções seguintes não reconhecem, e cada uma o gravaria de novo</translation>
+    </message>
+    <message>
+        <source>no day</source>
+        <translation>sem dia</translation>
+    </message>
+    <message>
+        <source>Z reduction of %1, printer %2, column %3: %4</source>
+        <translation>Redução Z de %1, impressora %2, coluna %3: %4</translation>
+    </message>
+    <message>
+        <source>Z reduction of %1, printer %2: %3</source>
+        <translation>Redução Z de %1, impressora %2: %3</translation>
+    </message>
+    <message>
+        <source>Item &apos;%1&apos; of %2, printer %3, column %4: %5</source>
+        <translation>Item &apos;%1&apos; de %2, impressora %3, coluna %4: %5</translation>
+    </message>
+    <message>
+        <source>column %1: %2</source>
+        <translation>coluna %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>SqliteBackend</name>
     <message>
         <source>The database directory %1 does not exist</source>
