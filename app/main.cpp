@@ -5,6 +5,7 @@
 #include "Display.h"
 #include "UOrvek.h"
 #include "export/StopSignals.h"
+#include "db/MessageLanguage.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
     });
     ignoreDisplayScaling();
     QApplication application(argc, argv);
+    installMessageTranslation(application);
     // Desktops name the taskbar entry and group the windows by it.
     QApplication::setApplicationName(applicationTitle());
     QApplication::setWindowIcon(applicationIcon());

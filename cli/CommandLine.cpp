@@ -3,6 +3,7 @@
 #include "DayArgument.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace {
 
@@ -10,6 +11,8 @@ const QString kHelp = QStringLiteral("help");
 const QString kInicio = QStringLiteral("inicio");
 const QString kFinal = QStringLiteral("final");
 const QString kDryRun = QStringLiteral("dry-run");
+const QString kQuiet = QStringLiteral("quiet");
+const QString kJson = QStringLiteral("json");
 const QString kWithSource = QStringLiteral("with-source");
 const QString kSaida = QStringLiteral("saida");
 
@@ -18,10 +21,19 @@ QString onlyValue(const QCommandLineParser& parser, const QString& option,
                   const QString& command = QStringLiteral("export")) {
     const QStringList values = parser.values(option);
     if (values.isEmpty())
-        throw UsageError(QStringLiteral("%1 needs --%2 DATE").arg(command, option));
+        throw UsageError(
+            QCoreApplication::translate("CommandLine", "%1 needs --%2 DATE").arg(command, option));
     if (values.size() > 1)
-        throw UsageError(QStringLiteral("--%1 is given more than once").arg(option));
+        throw UsageError(
+            QCoreApplication::translate("CommandLine", "--%1 is given more than once").arg(option));
     return values.front();
+}
+
+QString dayForms(const RegionalSettings& settings) {
+    const QString form = shortDateForm(settings);
+    return form.isEmpty()
+               ? QStringLiteral("YYYY-MM-DD")
+               : QCoreApplication::translate("CommandLine", "YYYY-MM-DD or %1").arg(form);
 }
 
 QDate dayOption(const QCommandLineParser& parser, const QString& option,
@@ -29,18 +41,33 @@ QDate dayOption(const QCommandLineParser& parser, const QString& option,
     const QString text = onlyValue(parser, option, command);
     const QDate day = readDayArgument(text, settings);
     if (!day.isValid())
-        throw UsageError(QStringLiteral("--%1 '%2' is not a day: write it as YYYY-MM-DD or %3")
-                             .arg(option, text, shortDateForm(settings)));
+        throw UsageError(
+            QCoreApplication::translate("CommandLine", "--%1 '%2' is not a day: write it as %3")
+                .arg(option, text, dayForms(settings)));
     return day;
+}
+
+// A day option followed by another option, or by nothing, has no day: the parser would take
+// "--final" as the day of "--inicio" and then complain about a stray argument.
+void expectDayValues(const QStringList& arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument != QLatin1String("--") + kInicio && argument != QLatin1String("--") + kFinal)
+            continue;
+        if (i + 1 == arguments.size() || arguments[i + 1].startsWith(u'-'))
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "%1 needs a DATE").arg(argument));
+    }
 }
 
 void expectPositionals(const QCommandLineParser& parser, const QString& command, int count) {
     const QStringList positionals = parser.positionalArguments();
     if (positionals.size() > count)
-        throw UsageError(
-            QStringLiteral("%1 takes no argument '%2'").arg(command, positionals.at(count)));
+        throw UsageError(QCoreApplication::translate("CommandLine", "%1 takes no argument '%2'")
+                             .arg(command, positionals.at(count)));
     if (positionals.size() < count)
-        throw UsageError(QStringLiteral("%1 needs a folder").arg(command));
+        throw UsageError(
+            QCoreApplication::translate("CommandLine", "%1 needs a folder").arg(command));
 }
 
 Command versionCommand() {
@@ -59,7 +86,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     if (first == QLatin1String("--version") || first == QLatin1String("-v"))
         return versionCommand();
     if (first.isEmpty())
-        throw UsageError(QStringLiteral("no command given"));
+        throw UsageError(QCoreApplication::translate("CommandLine", "no command given"));
 
     QCommandLineParser parser;
     parser.addOption({{QStringLiteral("h"), kHelp}, QString()});
@@ -69,6 +96,8 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
         parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
         parser.addOption({kDryRun, QString()});
+        parser.addOption({{QStringLiteral("q"), kQuiet}, QString()});
+        parser.addOption({kJson, QString()});
     } else if (first == QLatin1String("init")) {
         command.kind = Command::Kind::Init;
         parser.addOption({kWithSource, QString()});
@@ -80,30 +109,53 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
         parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
     } else {
-        throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
+        throw UsageError(
+            QCoreApplication::translate("CommandLine", "unknown command '%1'").arg(first));
     }
     // The command's word is not one of its arguments.
-    if (!parser.parse(QStringList{arguments.front()} + arguments.mid(2)))
+    const QStringList rest = arguments.mid(2);
+    if (!parser.parse(QStringList{arguments.front()} + rest)) {
+        if (parser.isSet(kHelp))
+            return {};
+        if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra)
+            expectDayValues(rest);
+        // In the program's own words, so that it can be translated.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            throw UsageError(first + QStringLiteral(": ") +
+                             QCoreApplication::translate("CommandLine", "Unknown option '%1'.")
+                                 .arg(unknown.front()));
         throw UsageError(first + QStringLiteral(": ") + parser.errorText());
+    }
     if (parser.isSet(kHelp))
         return {};
 
     switch (command.kind) {
     case Command::Kind::Export:
+        expectDayValues(rest);
         expectPositionals(parser, first, 0);
         command.inicio = dayOption(parser, kInicio, settings, first);
         command.final = dayOption(parser, kFinal, settings, first);
         command.dryRun = parser.isSet(kDryRun);
+        command.quiet = parser.isSet(kQuiet);
+        command.json = parser.isSet(kJson);
+        if (command.dryRun && command.json)
+            throw UsageError(QCoreApplication::translate(
+                "CommandLine", "--dry-run prints statements, not a summary: it takes no --json"));
         break;
     case Command::Kind::Sintegra:
+        expectDayValues(rest);
         expectPositionals(parser, first, 0);
         command.inicio = dayOption(parser, kInicio, settings, first);
         command.final = dayOption(parser, kFinal, settings, first);
         if (parser.values(kSaida).size() > 1)
-            throw UsageError(QStringLiteral("--%1 is given more than once").arg(kSaida));
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--%1 is given more than once")
+                    .arg(kSaida));
         command.saida = parser.value(kSaida);
         if (parser.isSet(kSaida) && command.saida.isEmpty())
-            throw UsageError(QStringLiteral("--saida needs a file name"));
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--saida needs a file name"));
         break;
     case Command::Kind::Init:
         expectPositionals(parser, first, 0);
@@ -121,24 +173,42 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
 }
 
 QString usageLines() {
-    return QStringLiteral("Usage: orvek-cli export --inicio DATE --final DATE [--dry-run]\n"
-                          "       orvek-cli init [--with-source]\n"
-                          "       orvek-cli demo DIR\n"
-                          "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
-                          "       orvek-cli --help | --version\n");
+    return QCoreApplication::translate(
+        "CommandLine",
+        "Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]\n"
+        "       orvek-cli init [--with-source]\n"
+        "       orvek-cli demo DIR\n"
+        "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
+        "       orvek-cli --help | --version\n");
 }
 
 QString helpText(const RegionalSettings& settings) {
-    return usageLines() +
-           QStringLiteral(
-               "\n"
+    const QString form = shortDateForm(settings);
+    const QString dates =
+        form.isEmpty()
+            ? QCoreApplication::translate("CommandLine", "DATE is YYYY-MM-DD.\n")
+            : QCoreApplication::translate(
+                  "CommandLine", "DATE is YYYY-MM-DD or the system's short date, here %1.\n")
+                  .arg(form);
+    return usageLines() + QStringLiteral("\n") +
+           QCoreApplication::translate(
+               "CommandLine",
                "Summarises the Z reductions of the database that ./Vendrake.ini names into\n"
                "OrvekMestre and OrvekAnalitico, as the Orvek window does.\n"
                "\n"
-               "  export    Summarise the days from --inicio to --final, both included, and\n"
-               "            print the rows written and the items skipped. --dry-run prints\n"
-               "            every statement the run would execute, exactly as it would be\n"
-               "            sent, and executes none.\n"
+               "  export    Summarise the days from --inicio to --final, both included. Days\n"
+               "            and printers already summarised are skipped, so a rerun over the\n"
+               "            same days writes nothing twice. Progress and warnings go to\n"
+               "            standard error; the summary (the days, the rows written per table,\n"
+               "            each item skipped with its reason) to standard output.\n"
+               "            --quiet     print errors only.\n"
+               "            --json      print the summary as one JSON object: inicio, final,\n"
+               "                        outcome (written, already-summarised, no-reductions\n"
+               "                        or failed), rows {OrvekMestre, OrvekAnalitico},\n"
+               "                        skipped [{day, printer, item, reason}], warnings,\n"
+               "                        durationSeconds, exitStatus and, on failure, error.\n"
+               "            --dry-run   print every statement the run would execute, exactly\n"
+               "                        as it would be sent, and execute none.\n"
                "  init      Create whatever the database lacks of the two summary tables, their\n"
                "            indexes and the day conversion; with --with-source the two source\n"
                "            tables too, for a new database. Nothing is ever dropped or altered.\n"
@@ -154,8 +224,11 @@ QString helpText(const RegionalSettings& settings) {
                "            this block into the month's complete file. A row that has no exact\n"
                "            record is listed, with its day, printer, column and value, and\n"
                "            nothing is written; no value is ever cut, rounded or merged.\n"
-               "\n"
-               "DATE is YYYY-MM-DD or the system's short date, here %1.\n"
-               "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.\n")
-               .arg(shortDateForm(settings));
+               "\n") +
+           dates +
+           QCoreApplication::translate(
+               "CommandLine",
+               "Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names\n"
+               "pt_BR, in English otherwise.\n"
+               "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.\n");
 }

@@ -22,13 +22,16 @@ struct Command {
     QDate inicio;            // export, sintegra
     QDate final;             // export, sintegra
     bool dryRun = false;     // export
+    bool quiet = false;      // export: errors only
+    bool json = false;       // export: one JSON object on standard output
     bool withSource = false; // init
     QString dir;             // demo, as given
     QString saida;           // sintegra: the file, or empty for standard output
 };
 
 // Reads the arguments (the program's own name first). Days are YYYY-MM-DD or the short date of
-// settings. "--help" and "--version" win over anything else given. Throws UsageError.
+// settings. "--help" and "--version" win over anything else given. Throws UsageError, whose
+// message is translated.
 Command parseCommandLine(const QStringList& arguments, const RegionalSettings& settings);
 
 // The lines naming each command's form, printed with every usage error.

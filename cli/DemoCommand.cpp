@@ -21,8 +21,9 @@ constexpr int kPrinters = 4; // one shop's four registers
 
 void refuseExisting(const QString& path) {
     if (QFileInfo::exists(path))
-        throw RuntimeError(QStringLiteral("%1 already exists: the demo is made in a new folder "
-                                          "and never replaces a database or its settings")
+        throw RuntimeError(QCoreApplication::translate(
+                               "DemoCommand", "%1 already exists: the demo is made in a new folder "
+                                              "and never replaces a database or its settings")
                                .arg(path));
 }
 
@@ -31,8 +32,8 @@ DemoDataCounts writeDatabase(const QString& dir, const DemoDataShape& shape) {
     QFile file(QDir(dir).filePath(kDatabaseFile));
     // An empty file is an empty SQLite database.
     if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-        throw RuntimeError(
-            QStringLiteral("Cannot create %1: %2").arg(file.fileName(), file.errorString()));
+        throw RuntimeError(QCoreApplication::translate("DemoCommand", "Cannot create %1: %2")
+                               .arg(file.fileName(), file.errorString()));
     file.close();
     TDatabase database;
     database.setDatabaseName(QStringLiteral("OrvekDemo"));
@@ -46,13 +47,13 @@ DemoDataCounts writeDatabase(const QString& dir, const DemoDataShape& shape) {
 void writeSettings(const QString& dir) {
     QFile file(QDir(dir).filePath(kSettingsFile));
     if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Text))
-        throw RuntimeError(
-            QStringLiteral("Cannot create %1: %2").arg(file.fileName(), file.errorString()));
+        throw RuntimeError(QCoreApplication::translate("DemoCommand", "Cannot create %1: %2")
+                               .arg(file.fileName(), file.errorString()));
     const QByteArray text =
         QStringLiteral("[BDados]\nTipo=Standard\nCaminho=%1\n").arg(dir).toUtf8();
     if (file.write(text) != text.size() || !file.flush())
-        throw RuntimeError(
-            QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+        throw RuntimeError(QCoreApplication::translate("DemoCommand", "Cannot write %1: %2")
+                               .arg(file.fileName(), file.errorString()));
 }
 
 } // namespace
@@ -63,7 +64,8 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
     refuseExisting(databaseFile);
     refuseExisting(QDir(path).filePath(kSettingsFile));
     if (!QDir().mkpath(path))
-        throw RuntimeError(QStringLiteral("Cannot create the folder %1").arg(path));
+        throw RuntimeError(
+            QCoreApplication::translate("DemoCommand", "Cannot create the folder %1").arg(path));
 
     DemoDataShape shape;
     shape.printers = kPrinters;
@@ -86,21 +88,24 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
 
     const QString inicio = shape.firstDay.toString(Qt::ISODate);
     const QString final = lastDay.toString(Qt::ISODate);
-    QString text = QStringLiteral("Created %1 with Vendrake.ini and Confeccao.db: %2 Z reductions "
-                                  "of %3 printers, from %4 to %5.\n")
-                       .arg(path, QString::number(counts.reductions), QString::number(kPrinters),
-                            inicio, final);
+    QString text =
+        QCoreApplication::translate(
+            "DemoCommand", "Created %1 with Vendrake.ini and Confeccao.db: %2 Z reductions "
+                           "of %3 printers, from %4 to %5.\n")
+            .arg(path, QString::number(counts.reductions), QString::number(kPrinters), inicio,
+                 final);
     // The printers write their rates as "18,00", which only a decimal comma reads as a number.
     QString environment;
     if (settings.decimalSeparator != u',') {
         environment = QStringLiteral("env LC_ALL=pt_BR.UTF-8 ");
-        text += QStringLiteral("Its rates are written as Brazilian printers write them (18,00), "
-                               "which this system's regional settings do not read as numbers: "
-                               "run it under Brazilian ones.\n");
+        text += QCoreApplication::translate(
+            "DemoCommand", "Its rates are written as Brazilian printers write them (18,00), "
+                           "which this system's regional settings do not read as numbers: "
+                           "run it under Brazilian ones.\n");
     }
-    text += QStringLiteral("Try it:\n"
-                           "  cd %1\n"
-                           "  %2%3 export --inicio %4 --final %5\n")
+    text += QCoreApplication::translate("DemoCommand", "Try it:\n"
+                                                       "  cd %1\n"
+                                                       "  %2%3 export --inicio %4 --final %5\n")
                 .arg(path, environment, QCoreApplication::applicationFilePath(), inicio, final);
     writeOut(text);
 }

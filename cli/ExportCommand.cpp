@@ -3,13 +3,22 @@
 #include "CommandComponents.h"
 #include "Console.h"
 #include "ProgressDisplay.h"
+#include "RunAdvice.h"
+#include "db/RuntimeError.h"
 #include "export/ExportRun.h"
 #include "export/StatementSink.h"
 #include "export/StopSignals.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <optional>
 
 namespace {
+
+constexpr int kFailedStatus = 1;
 
 // The statements as the engine would receive them, each ending with CR LF, and one more CR LF
 // between two of them: the blank line that separates them.
@@ -28,47 +37,163 @@ void listStatements(CommandComponents& components, QDate inicio, QDate final,
     runExport(components.exportComponents(), inicio, final, settings, hooks);
 }
 
-QString summary(const ExportReport& report) {
-    QString text = QStringLiteral("Master rows written: %1\n"
-                                  "Analytic rows written: %2\n"
-                                  "Analytic inserts rejected: %3\n")
+// How a run that ended normally went, which the summary words and the JSON names.
+enum class Outcome { Written, AlreadySummarised, NoReductions };
+
+QString outcomeName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Written:
+        return QStringLiteral("written");
+    case Outcome::AlreadySummarised:
+        return QStringLiteral("already-summarised");
+    case Outcome::NoReductions:
+        return QStringLiteral("no-reductions");
+    }
+    return {};
+}
+
+QString summary(QDate inicio, QDate final, const ExportReport& report, Outcome outcome) {
+    QString text = QCoreApplication::translate("ExportCommand", "Days: %1 to %2\n"
+                                                                "Master rows written: %3\n"
+                                                                "Analytic rows written: %4\n"
+                                                                "Analytic inserts rejected: %5\n")
+                       .arg(inicio.toString(Qt::ISODate), final.toString(Qt::ISODate))
                        .arg(report.masterRows)
                        .arg(report.analyticRows)
                        .arg(report.skipped.size());
     for (const SkippedItem& item : report.skipped)
-        text += QStringLiteral("  %1 %2 %3: %4\n")
-                    .arg(item.day.toString(Qt::ISODate), item.serial, item.descricao, item.reason);
+        text +=
+            QStringLiteral("  %1 %2 %3: %4\n")
+                .arg(item.day.toString(Qt::ISODate), escapeControlCharacters(item.serial),
+                     escapeControlCharacters(item.descricao), escapeControlCharacters(item.reason));
+    if (outcome == Outcome::AlreadySummarised)
+        text += QCoreApplication::translate(
+            "ExportCommand", "Nothing to write: every Z reduction of these days is already "
+                             "summarised.\n");
+    else if (outcome == Outcome::NoReductions)
+        text += QCoreApplication::translate("ExportCommand",
+                                            "Nothing to write: there are no Z reductions in "
+                                            "these days.\n");
     return text;
+}
+
+QJsonObject jsonSummary(QDate inicio, QDate final, const QStringList& warnings) {
+    QJsonObject object;
+    object[QStringLiteral("inicio")] = inicio.toString(Qt::ISODate);
+    object[QStringLiteral("final")] = final.toString(Qt::ISODate);
+    object[QStringLiteral("warnings")] = QJsonArray::fromStringList(warnings);
+    return object;
+}
+
+void addReport(QJsonObject& object, const ExportReport& report, Outcome outcome) {
+    object[QStringLiteral("outcome")] = outcomeName(outcome);
+    object[QStringLiteral("rows")] =
+        QJsonObject{{QStringLiteral("OrvekMestre"), report.masterRows},
+                    {QStringLiteral("OrvekAnalitico"), report.analyticRows}};
+    QJsonArray skipped;
+    for (const SkippedItem& item : report.skipped)
+        skipped.append(QJsonObject{{QStringLiteral("day"), item.day.toString(Qt::ISODate)},
+                                   {QStringLiteral("printer"), item.serial},
+                                   {QStringLiteral("item"), item.descricao},
+                                   {QStringLiteral("reason"), item.reason}});
+    object[QStringLiteral("skipped")] = skipped;
+}
+
+void writeJson(QJsonObject object, const QElapsedTimer& clock, int exitStatus) {
+    object[QStringLiteral("durationSeconds")] = double(clock.elapsed()) / 1000.0;
+    object[QStringLiteral("exitStatus")] = exitStatus;
+    writeOut(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+}
+
+// The run, with its progress on standard error unless quiet. Throws RuntimeError; when the
+// regional settings refused an amount, the message says what to run under instead.
+ExportReport runShowingProgress(CommandComponents& components, QDate inicio, QDate final,
+                                const RegionalSettings& settings, bool quiet) {
+    std::optional<ProgressDisplay> display;
+    if (!quiet)
+        display.emplace(stderrIsTerminal() ? ProgressDisplay::Style::Bar
+                                           : ProgressDisplay::Style::Lines);
+    ExportHooks hooks;
+    if (display) {
+        hooks.total = [&display](qint32 total) { display->start(total); };
+        hooks.progress = [&display](qint32 contador) { display->rowHandled(contador); };
+    }
+    hooks.interrupted = [] { return StopSignals::received() != 0; };
+    hooks.waiting = [&hooks, quiet](std::chrono::milliseconds elapsed) {
+        if (elapsed.count() == 0 && !quiet)
+            writeErr(
+                QCoreApplication::translate("ExportCommand",
+                                            "orvek-cli: another export run is writing to this "
+                                            "database; waiting up to %1 seconds for it to end\n")
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(hooks.runLockLimit)
+                             .count()));
+    };
+    try {
+        return runExport(components.exportComponents(), inicio, final, settings, hooks);
+    } catch (const RuntimeError& error) {
+        const QString advice = decimalPointAdvice(settings, {error.message()});
+        if (advice.isEmpty())
+            throw;
+        throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+    }
 }
 
 } // namespace
 
-void runExportCommand(QDate inicio, QDate final, bool dryRun, const RegionalSettings& settings) {
+void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
+                      const RegionalSettings& settings) {
+    QElapsedTimer clock;
+    clock.start();
+    QStringList warnings = settingsWarnings(QStringLiteral("./Vendrake.ini"));
+    if (inicio > final)
+        warnings.append(QCoreApplication::translate("ExportCommand",
+                                                    "--inicio %1 is after --final %2: no day "
+                                                    "lies between them, so nothing is written.")
+                            .arg(inicio.toString(Qt::ISODate), final.toString(Qt::ISODate)));
+    const auto warn = [&options](const QString& warning) {
+        if (!options.quiet)
+            writeWarning(warning);
+    };
+    for (const QString& warning : warnings)
+        warn(warning);
+
     CommandComponents components;
-    components.open();
-    if (dryRun) {
-        listStatements(components, inicio, final, settings);
-        return;
+    QJsonObject json = jsonSummary(inicio, final, warnings);
+    try {
+        components.open();
+        if (options.dryRun) {
+            listStatements(components, inicio, final, settings);
+            return;
+        }
+        const ExportReport report =
+            runShowingProgress(components, inicio, final, settings, options.quiet);
+        Outcome outcome = Outcome::Written;
+        if (report.masterRows == 0 && report.analyticRows == 0 && report.skipped.empty())
+            outcome = countReductions(components.database(), inicio, final) == 0
+                          ? Outcome::NoReductions
+                          : Outcome::AlreadySummarised;
+        QStringList reasons;
+        for (const SkippedItem& item : report.skipped)
+            reasons.append(item.reason);
+        const QString advice = decimalPointAdvice(settings, reasons);
+        if (!advice.isEmpty()) {
+            warn(advice);
+            warnings.append(advice);
+            json[QStringLiteral("warnings")] = QJsonArray::fromStringList(warnings);
+        }
+        if (options.json) {
+            addReport(json, report, outcome);
+            writeJson(json, clock, 0);
+        } else if (!options.quiet) {
+            writeOut(summary(inicio, final, report, outcome));
+        }
+    } catch (const RuntimeError& error) {
+        if (options.json && !options.dryRun) {
+            json[QStringLiteral("outcome")] = QStringLiteral("failed");
+            json[QStringLiteral("error")] = error.message();
+            const int stop = StopSignals::received();
+            writeJson(json, clock, stop != 0 ? StopSignals::exitStatus(stop) : kFailedStatus);
+        }
+        throw;
     }
-    ExportReport report;
-    {
-        ProgressDisplay display(stderrIsTerminal() ? ProgressDisplay::Style::Bar
-                                                   : ProgressDisplay::Style::Lines);
-        ExportHooks hooks;
-        hooks.total = [&display](qint32 total) { display.start(total); };
-        hooks.progress = [&display](qint32 contador) { display.rowHandled(contador); };
-        hooks.interrupted = [] { return StopSignals::received() != 0; };
-        hooks.waiting = [&hooks](std::chrono::milliseconds elapsed) {
-            if (elapsed.count() == 0)
-                writeErr(
-                    QCoreApplication::translate(
-                        "ExportCommand",
-                        "orvek-cli: another export run is writing to this database; "
-                        "waiting up to %1 seconds for it to end\n")
-                        .arg(std::chrono::duration_cast<std::chrono::seconds>(hooks.runLockLimit)
-                                 .count()));
-        };
-        report = runExport(components.exportComponents(), inicio, final, settings, hooks);
-    }
-    writeOut(summary(report));
 }

@@ -6,10 +6,19 @@
 
 struct RegionalSettings;
 
+struct ExportOptions {
+    bool dryRun = false; // list the statements, execute none
+    bool quiet = false;  // no progress, warnings or summary: errors only
+    bool json = false;   // the summary as one JSON object
+};
+
 // Summarises inicio..final on the connection ./Vendrake.ini configures, writing day texts and
-// numbers by settings. Shows the progress (a bar on a terminal's standard error, plain lines on
-// standard output otherwise), then prints the master and analytic rows written and each skipped
-// item with its reason. With dryRun, prints every statement the run would execute instead,
-// each exactly as it would be sent, separated by a blank line, and writes nothing. Throws
-// RuntimeError with the message for the user.
-void runExportCommand(QDate inicio, QDate final, bool dryRun, const RegionalSettings& settings);
+// numbers by settings. Shows the progress and any warning on standard error (a bar on a
+// terminal, a line at each tenth of the run otherwise), then prints on standard output the days,
+// the master and analytic rows written, each skipped item with its reason, and whether an empty
+// run found the days already summarised or found no reductions in them; with json all of that
+// as one object, also when the run fails. With dryRun, prints every statement the run would
+// execute instead, each exactly as it would be sent, separated by a blank line, and writes
+// nothing. Throws RuntimeError with the message for the user.
+void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
+                      const RegionalSettings& settings);

@@ -5,6 +5,7 @@
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,13 +23,15 @@ bool createEmbeddedFile(const QString& file) {
     QFile created(file);
     // An empty file is an empty SQLite database.
     if (!created.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-        throw RuntimeError(QStringLiteral("Cannot create the database file %1: %2")
-                               .arg(file, created.errorString()));
+        throw RuntimeError(
+            QCoreApplication::translate("InitCommand", "Cannot create the database file %1: %2")
+                .arg(file, created.errorString()));
     return true;
 }
 
 QString namesOrNone(const QStringList& names) {
-    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+    return names.isEmpty() ? QCoreApplication::translate("InitCommand", "none")
+                           : names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -47,7 +50,8 @@ void runInitCommand(bool withSource) {
         throw;
     }
     if (fileCreated)
-        writeOut(QStringLiteral("Created the database file %1\n").arg(file));
+        writeOut(
+            QCoreApplication::translate("InitCommand", "Created the database file %1\n").arg(file));
 
     const SchemaScope scope = withSource ? SchemaScope::Everything : SchemaScope::SummaryOnly;
     const QStringList created = createMissingSchema(components.database(), scope);
@@ -56,6 +60,6 @@ void runInitCommand(bool withSource) {
         if (inSchemaScope(object.name, scope) && !created.contains(object.name))
             present.append(object.name);
     }
-    writeOut(QStringLiteral("Created: %1\nAlready there: %2\n")
+    writeOut(QCoreApplication::translate("InitCommand", "Created: %1\nAlready there: %2\n")
                  .arg(namesOrNone(created), namesOrNone(present)));
 }

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 
@@ -26,7 +27,7 @@ ProgressDisplay::~ProgressDisplay() {
 void ProgressDisplay::start(qint32 total) {
     m_total = total;
     if (m_style == Style::Lines) {
-        writeOut(QStringLiteral("Rows to handle: %1\n").arg(total));
+        writeErr(QCoreApplication::translate("ProgressDisplay", "Rows to handle: %1\n").arg(total));
         return;
     }
     drawBar(0);
@@ -48,7 +49,7 @@ void ProgressDisplay::rowHandled(qint32 contador) {
     if (tenths <= m_tenthsShown)
         return;
     m_tenthsShown = tenths;
-    writeOut(QStringLiteral("Handled %1 of %2 rows (%3%)\n")
+    writeErr(QCoreApplication::translate("ProgressDisplay", "Handled %1 of %2 rows (%3%)\n")
                  .arg(contador)
                  .arg(m_total)
                  .arg(qint64(contador) * 100 / m_total));
@@ -58,7 +59,8 @@ void ProgressDisplay::drawBar(qint32 contador) {
     const int filled =
         m_total <= 0 ? kBarWidth
                      : int(std::min<qint64>(kBarWidth, qint64(contador) * kBarWidth / m_total));
-    writeErr(QStringLiteral("\r[%1%2] %3 / %4 rows")
+    writeErr(QLatin1Char('\r') +
+             QCoreApplication::translate("ProgressDisplay", "[%1%2] %3 / %4 rows")
                  .arg(QString(filled, u'#'), QString(kBarWidth - filled, u'-'))
                  .arg(contador)
                  .arg(m_total));

@@ -1,6 +1,6 @@
-// A run's progress for whoever watches it: on a terminal a bar redrawn in place with the count
-// and the total; elsewhere a plain line at each tenth of the run, so that the log of a nightly
-// run stays short.
+// A run's progress for whoever watches it, on standard error so that standard output carries the
+// summary alone: on a terminal a bar redrawn in place with the count and the total; elsewhere a
+// plain line at each tenth of the run, so that the log of a nightly run stays short.
 #pragma once
 
 #include <QElapsedTimer>
@@ -10,7 +10,7 @@ class ProgressDisplay final {
 public:
     enum class Style {
         Bar,   // on standard error, redrawn in place
-        Lines, // on standard output
+        Lines, // one line at a time, each written as it happens
     };
 
     explicit ProgressDisplay(Style style);

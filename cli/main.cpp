@@ -5,7 +5,9 @@
 #include "DemoCommand.h"
 #include "ExportCommand.h"
 #include "InitCommand.h"
+#include "RunAdvice.h"
 #include "SintegraCommand.h"
+#include "db/MessageLanguage.h"
 #include "db/RuntimeError.h"
 #include "export/RegionalSettings.h"
 #include "export/StopSignals.h"
@@ -29,9 +31,12 @@ int run(const Command& command, const RegionalSettings& settings) {
         writeOut(QStringLiteral("orvek-cli %1\n").arg(QCoreApplication::applicationVersion()));
         break;
     case Command::Kind::Export:
-        runExportCommand(command.inicio, command.final, command.dryRun, settings);
+        runExportCommand(command.inicio, command.final,
+                         {command.dryRun, command.quiet, command.json}, settings);
         break;
     case Command::Kind::Init:
+        for (const QString& warning : settingsWarnings(QStringLiteral("./Vendrake.ini")))
+            writeWarning(warning);
         runInitCommand(command.withSource);
         break;
     case Command::Kind::Demo:
@@ -43,7 +48,8 @@ int run(const Command& command, const RegionalSettings& settings) {
     }
     // A listing or summary cut short by a full disk is not a finished job.
     if (!stdoutWrittenInFull())
-        throw RuntimeError(QStringLiteral("Standard output could not be written in full"));
+        throw RuntimeError(
+            QCoreApplication::translate("main", "Standard output could not be written in full"));
     return kDone;
 }
 
@@ -56,21 +62,26 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvek-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEK_VERSION));
+    installMessageTranslation(application);
     // Read once, at the start, as the window reads them when a run starts.
     const RegionalSettings settings = regionalSettingsFromHost();
     try {
         return run(parseCommandLine(QCoreApplication::arguments(), settings), settings);
     } catch (const UsageError& error) {
-        writeErr(QStringLiteral("orvek-cli: %1\n").arg(error.message()) + usageLines() +
-                 QStringLiteral("Run 'orvek-cli --help' for more.\n"));
+        writeErr(QStringLiteral("orvek-cli: %1\n").arg(escapeControlCharacters(error.message())) +
+                 usageLines() +
+                 QCoreApplication::translate("main", "Run 'orvek-cli --help' for more.\n"));
         return kBadArguments;
     } catch (const RuntimeError& error) {
-        writeErr(QStringLiteral("orvek-cli: %1\n").arg(error.message()));
+        // Messages quote source values; their own line breaks are the program's.
+        writeErr(QStringLiteral("orvek-cli: %1\n")
+                     .arg(escapeControlCharacters(error.message(), LineBreaks::Keep)));
         // A failure after a stop signal (a connection given up on, say) is its doing.
         if (StopSignals::received() != 0)
             return StopSignals::exitStatus(StopSignals::received());
     } catch (const std::exception& error) {
-        writeErr(QStringLiteral("orvek-cli: %1\n").arg(QString::fromUtf8(error.what())));
+        writeErr(QStringLiteral("orvek-cli: %1\n")
+                     .arg(escapeControlCharacters(QString::fromUtf8(error.what()))));
     }
     return kFailed;
 }

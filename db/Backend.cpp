@@ -93,7 +93,12 @@ std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& a
     }
     if (driverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0)
         return std::make_unique<SqliteBackend>(params);
-    throw RuntimeError(QStringLiteral("Unknown database driver: %1").arg(driverName));
+    throw RuntimeError(
+        QCoreApplication::translate("Backend", "Unknown database driver: %1").arg(driverName));
+}
+
+QString qtSqlDriverPackage(const QString& qtDriver) {
+    return QStringLiteral("libqt6sql6-") + qtDriver.mid(1).toLower();
 }
 
 QString paramValue(const QStringList& params, const QString& name, bool* found) {

@@ -164,5 +164,9 @@ std::unique_ptr<RunLock> waitForRunLock(const RunLockWait& wait, const QString& 
 // `found` tells an empty value from a missing line.
 QString paramValue(const QStringList& params, const QString& name, bool* found = nullptr);
 
+// The Debian package that holds a Qt SQL driver ("QIBASE" is in libqt6sql6-ibase), for the
+// message that tells a user what to install.
+QString qtSqlDriverPackage(const QString& qtDriver);
+
 // The date-time a NULL date reads as, and the day every time-only value belongs to.
 QDateTime zeroDateTime();

@@ -4,6 +4,7 @@
 #include "db/DayPattern.h"
 #include "db/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <vector>
 
@@ -57,7 +58,8 @@ void TDatabase::setConnected(bool connected) {
         return;
     }
     if (m_driverName.isEmpty() && m_aliasName.isEmpty()) {
-        throw RuntimeError(QStringLiteral("The connection %1 names neither a driver nor an alias")
+        throw RuntimeError(QCoreApplication::translate(
+                               "Database", "The connection %1 names neither a driver nor an alias")
                                .arg(m_databaseName));
     }
     // The type and parameters may have changed since the last opening: start afresh.
@@ -104,7 +106,8 @@ TDatabase* TDatabase::find(const QString& databaseName) {
 
 Backend& TDatabase::backend() {
     if (!connected()) {
-        throw RuntimeError(QStringLiteral("The database %1 is not open").arg(m_databaseName));
+        throw RuntimeError(QCoreApplication::translate("Database", "The database %1 is not open")
+                               .arg(m_databaseName));
     }
     return *m_backend;
 }

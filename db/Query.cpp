@@ -5,6 +5,8 @@
 #include "db/RuntimeError.h"
 #include "db/SqlText.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString kindName(FieldKind kind) {
@@ -42,7 +44,8 @@ bool TField::isNull() const {
     if (!m_query->active()) {
         throw RuntimeError(
             m_query->messagePrefix() +
-            QStringLiteral("Field %1 is read while the query is closed").arg(m_fieldName));
+            QCoreApplication::translate("Query", "Field %1 is read while the query is closed")
+                .arg(m_fieldName));
     }
     // Past the last row there is no value to read.
     return m_query->eof() || m_column < 0 || m_query->m_cursor->isNull(m_column);
@@ -88,7 +91,8 @@ qint32 TField::asInteger() const {
         break;
     }
     throw RuntimeError(m_query->messagePrefix() +
-                       QStringLiteral("Field %1 cannot be read as an integer").arg(m_fieldName));
+                       QCoreApplication::translate("Query", "Field %1 cannot be read as an integer")
+                           .arg(m_fieldName));
 }
 
 QDateTime TField::asDateTime() const {
@@ -97,7 +101,8 @@ QDateTime TField::asDateTime() const {
     }
     if (m_kind != FieldKind::DateTime) {
         throw RuntimeError(m_query->messagePrefix() +
-                           QStringLiteral("Field %1 cannot be read as a date").arg(m_fieldName));
+                           QCoreApplication::translate("Query", "Field %1 cannot be read as a date")
+                               .arg(m_fieldName));
     }
     return m_query->m_cursor->dateTime(m_column);
 }
@@ -126,8 +131,9 @@ int TQuery::paramCount() const {
 
 void TQuery::setParam(int index, const QDateTime& value) {
     if (index < 0) {
-        throw RuntimeError(messagePrefix() +
-                           QStringLiteral("Parameter %1 does not exist").arg(index));
+        throw RuntimeError(
+            messagePrefix() +
+            QCoreApplication::translate("Query", "Parameter %1 does not exist").arg(index));
     }
     if (m_params.size() <= size_t(index)) {
         m_params.resize(index + 1);
@@ -146,15 +152,17 @@ void TQuery::setDatabase(TDatabase* database) {
 TDatabase& TQuery::connection() const {
     TDatabase* database = m_database ? m_database.data() : TDatabase::find(m_databaseName);
     if (database == nullptr) {
-        throw RuntimeError(messagePrefix() +
-                           QStringLiteral("No connection is named %1").arg(m_databaseName));
+        throw RuntimeError(
+            messagePrefix() +
+            QCoreApplication::translate("Query", "No connection is named %1").arg(m_databaseName));
     }
     return *database;
 }
 
 void TQuery::prepare() {
     if (active()) {
-        throw RuntimeError(messagePrefix() + QStringLiteral("An open query cannot be prepared"));
+        throw RuntimeError(messagePrefix() + QCoreApplication::translate(
+                                                 "Query", "An open query cannot be prepared"));
     }
     TDatabase& db = connection();
     db.open();
@@ -165,8 +173,9 @@ std::vector<QDate> TQuery::boundDays(const QStringList& names) const {
     days.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (size_t(i) >= m_params.size() || !m_params[i].isValid()) {
-            throw RuntimeError(messagePrefix() +
-                               QStringLiteral("No value for parameter %1").arg(names[i]));
+            throw RuntimeError(
+                messagePrefix() +
+                QCoreApplication::translate("Query", "No value for parameter %1").arg(names[i]));
         }
         days.push_back(m_params[i].toDateTime().date());
     }
@@ -193,9 +202,9 @@ void TQuery::open() {
         }
         if (field->m_column < 0) {
             m_cursor.reset();
-            throw RuntimeError(
-                messagePrefix() +
-                QStringLiteral("The result has no column %1").arg(field->m_fieldName));
+            throw RuntimeError(messagePrefix() +
+                               QCoreApplication::translate("Query", "The result has no column %1")
+                                   .arg(field->m_fieldName));
         }
         const ColumnInfo& column = columns[field->m_column];
         if (!accepts(field->m_kind, column.columnClass)) {
@@ -203,7 +212,7 @@ void TQuery::open() {
                                      ? QStringLiteral("an expression of no declared type")
                                      : column.typeName;
             const QString message =
-                QStringLiteral("Column %1 is %2, but field %3 needs %4")
+                QCoreApplication::translate("Query", "Column %1 is %2, but field %3 needs %4")
                     .arg(column.name, type, field->objectName(), kindName(field->m_kind));
             m_cursor.reset();
             throw RuntimeError(messagePrefix() + message);
@@ -252,7 +261,8 @@ TField* TQuery::fieldByName(const QString& fieldName) const {
             return field;
         }
     }
-    throw RuntimeError(messagePrefix() + QStringLiteral("Field %1 not found").arg(fieldName));
+    throw RuntimeError(messagePrefix() +
+                       QCoreApplication::translate("Query", "Field %1 not found").arg(fieldName));
 }
 
 // Keeps these classes' meta-object code in this object file, apart from other headers' code.

@@ -3,7 +3,9 @@
 #include "db/Backend.h"
 #include "db/Database.h"
 #include "db/RuntimeError.h"
+#include "db/sqlite/SqliteBackend.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires. The resource lives in a static library:
@@ -41,18 +43,16 @@ std::vector<SchemaObject> parseSchemaScript(const QString& script) {
     const QString objectMark = QStringLiteral("-- object:");
     const QStringList lines = script.split(QLatin1Char('\n'));
     for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
+        if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        }
         const QString trimmed = line.trimmed();
         if (pending.isEmpty()) {
             if (trimmed.startsWith(objectMark)) {
                 objects.push_back({trimmed.mid(objectMark.size()).trimmed(), {}});
                 continue;
             }
-            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"))) {
+            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
                 continue;
-            }
             if (trimmed.startsWith(QLatin1String("SET TERM "), Qt::CaseInsensitive)) {
                 // "SET TERM ^ ;" is itself ended by the terminator in force.
                 QString rest = trimmed.mid(9).trimmed();
@@ -61,16 +61,14 @@ std::vector<SchemaObject> parseSchemaScript(const QString& script) {
                 continue;
             }
         }
-        if (trimmed.startsWith(QLatin1String("--"))) {
+        if (trimmed.startsWith(QLatin1String("--")))
             continue;
-        }
         if (trimmed.endsWith(terminator)) {
             QString last = line;
             last.truncate(last.lastIndexOf(terminator));
             pending.append(last);
-            if (objects.empty()) {
+            if (objects.empty())
                 objects.push_back({});
-            }
             objects.back().statements.append(pending.join(QLatin1Char('\n')).trimmed());
             pending.clear();
         } else {
@@ -78,7 +76,8 @@ std::vector<SchemaObject> parseSchemaScript(const QString& script) {
         }
     }
     if (!pending.join(QString()).trimmed().isEmpty()) {
-        throw RuntimeError(QStringLiteral("The schema script ends inside a statement"));
+        throw RuntimeError(
+            QCoreApplication::translate("Schema", "The schema script ends inside a statement"));
     }
     return objects;
 }
@@ -88,16 +87,16 @@ std::vector<SchemaObject> schemaObjects(SchemaDialect dialect) {
     QFile file(dialectFile(dialect));
     if (!file.open(QIODevice::ReadOnly)) {
         throw RuntimeError(
-            QStringLiteral("The schema %1 is not built into the program").arg(file.fileName()));
+            QCoreApplication::translate("Schema", "The schema %1 is not built into the program")
+                .arg(file.fileName()));
     }
     return parseSchemaScript(QString::fromUtf8(file.readAll()));
 }
 
 QStringList schemaStatements(SchemaDialect dialect) {
     QStringList statements;
-    for (const SchemaObject& object : schemaObjects(dialect)) {
+    for (const SchemaObject& object : schemaObjects(dialect))
         statements += object.statements;
-    }
     return statements;
 }
 
@@ -115,15 +114,15 @@ SchemaDialect schemaDialect(TDatabase& database) {
     case Engine::OtherOdbc:
         break;
     }
-    throw RuntimeError(QStringLiteral("The data source of %1 is neither PostgreSQL nor SQL "
-                                      "Server: there is no schema for it")
-                           .arg(database.aliasName()));
+    throw RuntimeError(
+        QCoreApplication::translate("Schema", "The data source of %1 is neither PostgreSQL nor SQL "
+                                              "Server: there is no schema for it")
+            .arg(database.aliasName()));
 }
 
 bool inSchemaScope(const QString& objectName, SchemaScope scope) {
-    if (scope == SchemaScope::Everything) {
+    if (scope == SchemaScope::Everything)
         return true;
-    }
     return objectName.compare(QLatin1String("BR_REDUCAOZ"), Qt::CaseInsensitive) != 0 &&
            objectName.compare(QLatin1String("BR_ITENS_RZ"), Qt::CaseInsensitive) != 0;
 }
@@ -133,13 +132,62 @@ QStringList createMissingSchema(TDatabase& database, SchemaScope scope) {
     Backend& backend = database.backend();
     QStringList created;
     for (const SchemaObject& object : schemaObjects(dialect)) {
-        if (!inSchemaScope(object.name, scope) || backend.hasObject(object.name)) {
+        if (!inSchemaScope(object.name, scope) || backend.hasObject(object.name))
             continue;
-        }
-        for (const QString& statement : object.statements) {
+        for (const QString& statement : object.statements)
             backend.execute(statement, {});
-        }
         created.append(object.name);
     }
     return created;
+}
+
+namespace {
+
+const QStringList kSourceTables = {QStringLiteral("BR_REDUCAOZ"), QStringLiteral("BR_ITENS_RZ")};
+const QStringList kSummaryTables = {QStringLiteral("OrvekMestre"),
+                                    QStringLiteral("OrvekAnalitico")};
+
+QStringList missingOf(Backend& backend, const QStringList& tables) {
+    QStringList missing;
+    for (const QString& table : tables)
+        if (!backend.hasObject(table))
+            missing.append(table);
+    return missing;
+}
+
+} // namespace
+
+QString databaseDescription(const TDatabase& database) {
+    const QString alias = database.aliasName();
+    if (alias.compare(QLatin1String("Krevan"), Qt::CaseInsensitive) == 0)
+        return paramValue(database.params(), QStringLiteral("SERVER NAME"));
+    if (!alias.isEmpty())
+        return QCoreApplication::translate("Schema", "the ODBC data source %1").arg(alias);
+    return SqliteBackend::databaseFile(database.params());
+}
+
+QString missingTablesAdvice(TDatabase& database) {
+    try {
+        if (!database.connected())
+            return {};
+        Backend& backend = database.backend();
+        const QStringList source = missingOf(backend, kSourceTables);
+        const QStringList summary = missingOf(backend, kSummaryTables);
+        const QString where = databaseDescription(database);
+        // A database without the shop's reductions is a new one, or the wrong one.
+        if (!source.isEmpty())
+            return QCoreApplication::translate(
+                       "Schema",
+                       "The database %1 has no table %2. If it is a new database, create its "
+                       "tables with 'orvek-cli init --with-source'; otherwise check that "
+                       "Vendrake.ini names the shop's database.")
+                .arg(where, (source + summary).join(QStringLiteral(", ")));
+        if (!summary.isEmpty())
+            return QCoreApplication::translate("Schema",
+                                               "The database %1 has no table %2: create the "
+                                               "summary tables with 'orvek-cli init'.")
+                .arg(where, summary.join(QStringLiteral(", ")));
+    } catch (const RuntimeError&) {
+    }
+    return {};
 }

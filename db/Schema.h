@@ -39,6 +39,15 @@ bool inSchemaScope(const QString& objectName, SchemaScope scope);
 // closed; throws RuntimeError with the engine's message.
 QStringList createMissingSchema(TDatabase& database, SchemaScope scope = SchemaScope::Everything);
 
+// The database a connection reaches, as its user knows it: the embedded default's file, the
+// Firebird server and path, or the ODBC data source's name.
+QString databaseDescription(const TDatabase& database);
+
+// When the open connection lacks any of the four tables a run reads and writes, the sentence
+// naming them and the database, with the orvek-cli init command that creates them; else an
+// empty text. Never throws: a connection that fails here has already said why.
+QString missingTablesAdvice(TDatabase& database);
+
 // Splits a script into statements: each ends with the terminator at the end of a line
 // (";" until a "SET TERM x ;" line makes it x); "-- object: NAME" lines start an object;
 // other lines starting with "--" are comments. For schema files and tests.

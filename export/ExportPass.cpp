@@ -5,6 +5,7 @@
 #include "db/RuntimeError.h"
 #include "export/Interrupted.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTime>
 
@@ -44,8 +45,9 @@ qint32 countSourceRows(const TQuery& source, const PassContext& context) {
     while (from < lines.size() && !lines[from].startsWith(QLatin1String("FROM ")))
         ++from;
     if (from == lines.size())
-        throw RuntimeError(QStringLiteral("%1: no line starts with FROM, so its rows cannot be "
-                                          "counted")
+        throw RuntimeError(QCoreApplication::translate(
+                               "ExportPass", "%1: no line starts with FROM, so its rows cannot be "
+                                             "counted")
                                .arg(source.objectName()));
     TQuery count;
     count.setObjectName(source.objectName() + QStringLiteral("Contagem"));
@@ -61,8 +63,9 @@ qint32 countSourceRows(const TQuery& source, const PassContext& context) {
     bool isNumber = false;
     const qint32 rows = linhas->asString().trimmed().toInt(&isNumber);
     if (!isNumber)
-        throw RuntimeError(QStringLiteral("%1: the count '%2' is not a number")
-                               .arg(count.objectName(), linhas->asString()));
+        throw RuntimeError(
+            QCoreApplication::translate("ExportPass", "%1: the count '%2' is not a number")
+                .arg(count.objectName(), linhas->asString()));
     return rows;
 }
 

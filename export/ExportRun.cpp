@@ -3,7 +3,10 @@
 #include "db/Backend.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/RuntimeError.h"
+#include "db/Schema.h"
 #include "export/AnalyticPass.h"
+#include "export/Interrupted.h"
 #include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
 #include "export/StatementSink.h"
@@ -55,13 +58,24 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
         };
         runLock = components.database.backend().lockRun(wait);
     }
-    // Both counted before anything is written: the master pass writes nothing the analytic
-    // query reads, so its count still holds when its pass starts.
-    if (hooks.total)
-        hooks.total(countSourceRows(components.qOrvekMestre, context) +
-                    countSourceRows(components.qOrvekAnalitico, context));
-    runMasterPass(components.qOrvekMestre, components.contarRegistro, context);
-    context.checkInterruption();
-    runAnalyticPass(components.qOrvekAnalitico, context);
+    try {
+        // Both counted before anything is written: the master pass writes nothing the analytic
+        // query reads, so its count still holds when its pass starts.
+        if (hooks.total)
+            hooks.total(countSourceRows(components.qOrvekMestre, context) +
+                        countSourceRows(components.qOrvekAnalitico, context));
+        runMasterPass(components.qOrvekMestre, components.contarRegistro, context);
+        context.checkInterruption();
+        runAnalyticPass(components.qOrvekAnalitico, context);
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const RuntimeError& error) {
+        // The engine's words name a table it does not know; what the user can do about it is
+        // create the table, and in which database.
+        const QString advice = missingTablesAdvice(components.database);
+        if (advice.isEmpty())
+            throw;
+        throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+    }
     return context.report;
 }

@@ -11,7 +11,7 @@ set -euo pipefail
 mode=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
   libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc tdsodbc
   libsqlite3-dev sqlite3 libinih-dev firebird-dev
 )

@@ -1,6 +1,8 @@
 // The built orvek-cli run as a process, in a working folder of its own, under Brazilian regional
-// settings: its arguments and exit statuses, its messages when the database cannot be reached,
-// and export, dry run, init and demo on the embedded default.
+// settings with English messages: its arguments and exit statuses, its messages when the
+// database cannot be reached, export, dry run, init and demo on the embedded default, and what a
+// scheduler relies on (the stream each text goes to, --quiet, --json, progress as it happens,
+// source text escaped); then the same program speaking Portuguese.
 #include "components/ContarRegistro.h"
 #include "db/Query.h"
 #include "export/AnalyticPass.h"
@@ -13,8 +15,12 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -27,7 +33,7 @@
 namespace {
 
 const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --final DATE "
-                                      "[--dry-run]\n"
+                                      "[--quiet] [--json] [--dry-run]\n"
                                       "       orvek-cli init [--with-source]\n"
                                       "       orvek-cli demo DIR\n"
                                       "       orvek-cli sintegra --inicio DATE --final DATE "
@@ -42,19 +48,35 @@ struct Result {
     QString err;
 };
 
-// Runs orvek-cli in dir, as a scheduler would: no terminal, LANG the only locale setting.
-// Standard output goes to stdoutFile when one is named.
-Result runCli(const QStringList& arguments, const QString& dir, const QString& stdoutFile = {}) {
-    QProcess process;
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
+// Locale variables for a run: each NAME=VALUE is set, each NAME= removed.
+using Locale = QStringList;
+// Brazilian days and numbers, messages in English.
+const Locale kBrazilInEnglish = {QStringLiteral("LANG=pt_BR.UTF-8"),
+                                 QStringLiteral("LC_MESSAGES=en_US.UTF-8")};
+
+// Starts orvek-cli in dir, as a scheduler would: no terminal, only the locale variables given.
+void startCli(QProcess& process, const QStringList& arguments, const QString& dir,
+              const Locale& locale = kBrazilInEnglish) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANGUAGE"})
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME", "LANG", "LANGUAGE"})
         environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+    for (const QString& setting : locale) {
+        const qsizetype eq = setting.indexOf(u'=');
+        if (eq + 1 < setting.size())
+            environment.insert(setting.left(eq), setting.mid(eq + 1));
+    }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir);
     process.start(QStringLiteral(ORVEK_CLI), arguments);
+}
+
+// Runs orvek-cli to its end. Standard output goes to stdoutFile when one is named.
+Result runCli(const QStringList& arguments, const QString& dir, const QString& stdoutFile = {},
+              const Locale& locale = kBrazilInEnglish) {
+    QProcess process;
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    startCli(process, arguments, dir, locale);
     Result result;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "orvek-cli did not finish: " << arguments.join(u' ').toStdString();
@@ -77,11 +99,19 @@ QStringList exportArguments() {
             QStringLiteral("--final"), kMarch31};
 }
 
-QString noRowsSummary() {
-    return QStringLiteral("Rows to handle: 0\n"
+const QString kNoReductions =
+    QStringLiteral("Nothing to write: there are no Z reductions in these days.\n");
+const QString kAlreadySummarised =
+    QStringLiteral("Nothing to write: every Z reduction of these days is already summarised.\n");
+
+// The summary of a run that wrote nothing, with the line that says why.
+QString noRowsSummary(const QString& inicio, const QString& final, const QString& why) {
+    return QStringLiteral("Days: %1 to %2\n"
                           "Master rows written: 0\n"
                           "Analytic rows written: 0\n"
-                          "Analytic inserts rejected: 0\n");
+                          "Analytic inserts rejected: 0\n")
+               .arg(inicio, final) +
+           why;
 }
 
 TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
@@ -93,7 +123,12 @@ TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
         {{"exprot"}, "unknown command 'exprot'"},
         {{"export", "--final", kMarch31}, "export needs --inicio DATE"},
         {{"export", "--inicio", kMarch1}, "export needs --final DATE"},
-        {{"export", "--inicio"}, "export: Missing value after '--inicio'."},
+        {{"export", "--inicio"}, "--inicio needs a DATE"},
+        // Without its day, an option must not take the next option for one.
+        {{"export", "--inicio", "--final", "2026-12-01"}, "--inicio needs a DATE"},
+        {{"export", "--inicio", kMarch1, "--final", "--json"}, "--final needs a DATE"},
+        {exportArguments() + QStringList{"--json", "--dry-run"},
+         "--dry-run prints statements, not a summary: it takes no --json"},
         {exportArguments() + QStringList{"--force"}, "export: Unknown option 'force'."},
         {exportArguments() + QStringList{"--inicio", kMarch1}, "--inicio is given more than once"},
         {{"export", "--inicio", "2024-02-30", "--final", kMarch31},
@@ -234,13 +269,14 @@ protected:
 TEST_F(CliOnEmbeddedDatabase, ExportWritesAndSummarisesAndARerunRetriesOnlyTheRefusedItem) {
     const Result first = runCli(exportArguments(), work.path());
     EXPECT_EQ(first.status, 0);
-    EXPECT_EQ(first.err, QString());
-    EXPECT_EQ(first.out, QStringLiteral("Rows to handle: 5\n"
+    // Progress on standard error, the summary alone on standard output.
+    EXPECT_EQ(first.err, QStringLiteral("Rows to handle: 5\n"
                                         "Handled 1 of 5 rows (20%)\n"
                                         "Handled 2 of 5 rows (40%)\n"
                                         "Handled 3 of 5 rows (60%)\n"
                                         "Handled 4 of 5 rows (80%)\n"
-                                        "Handled 5 of 5 rows (100%)\n"
+                                        "Handled 5 of 5 rows (100%)\n"));
+    EXPECT_EQ(first.out, QStringLiteral("Days: 2024-03-01 to 2024-03-31\n"
                                         "Master rows written: 2\n"
                                         "Analytic rows written: 1\n"
                                         "Analytic inserts rejected: 2\n"
@@ -255,8 +291,9 @@ TEST_F(CliOnEmbeddedDatabase, ExportWritesAndSummarisesAndARerunRetriesOnlyTheRe
     // A's day has an analytic row and is done; B's has none, so its item is tried again.
     const Result second = runCli(exportArguments(), work.path());
     EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(second.out, QStringLiteral("Rows to handle: 1\n"
-                                         "Handled 1 of 1 rows (100%)\n"
+    EXPECT_EQ(second.err, QStringLiteral("Rows to handle: 1\n"
+                                         "Handled 1 of 1 rows (100%)\n"));
+    EXPECT_EQ(second.out, QStringLiteral("Days: 2024-03-01 to 2024-03-31\n"
                                          "Master rows written: 0\n"
                                          "Analytic rows written: 0\n"
                                          "Analytic inserts rejected: 1\n"
@@ -297,8 +334,9 @@ TEST_F(CliOnEmbeddedDatabase, OutputThatCannotBeWrittenIsAFailure) {
         const Result result = runCli(arguments, work.path(), QStringLiteral("/dev/full"));
         const std::string input = arguments.join(u' ').toStdString();
         EXPECT_EQ(result.status, 1) << input;
-        EXPECT_EQ(result.err,
-                  QStringLiteral("orvek-cli: Standard output could not be written in full\n"))
+        // After the progress of the real run.
+        EXPECT_EQ(result.err.split(u'\n', Qt::SkipEmptyParts).back(),
+                  QStringLiteral("orvek-cli: Standard output could not be written in full"))
             << input;
     }
     // The real run still did its work; only its summary was lost.
@@ -408,7 +446,7 @@ TEST(CliInit, MakesTheEmbeddedDatabaseFileInAFolderThatExists) {
                                          "Already there: OrvekMestre, OrvekAnalitico\n"));
     const Result run = runCli(exportArguments(), work.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, noRowsSummary());
+    EXPECT_EQ(run.out, noRowsSummary(kMarch1, kMarch31, kNoReductions));
 }
 
 // The summary rows of a SQLite file from inicio to final, each value as the layout needs it,
@@ -514,19 +552,19 @@ TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
                                QStringLiteral("--final"), final};
     const Result run = runCli(range, demo);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, QString());
-    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.front(),
+    EXPECT_EQ(run.err.split(u'\n').front(),
               QStringLiteral("Rows to handle: %1").arg(counts.reductions + counts.analyticItems));
-    EXPECT_EQ(lines.mid(lines.size() - 3),
-              (QStringList{QStringLiteral("Master rows written: %1").arg(counts.reductions),
-                           QStringLiteral("Analytic rows written: %1").arg(counts.analyticItems),
-                           QStringLiteral("Analytic inserts rejected: 0")}));
+    EXPECT_EQ(run.out, QStringLiteral("Days: %1 to %2\n"
+                                      "Master rows written: %3\n"
+                                      "Analytic rows written: %4\n"
+                                      "Analytic inserts rejected: 0\n")
+                           .arg(inicio, final)
+                           .arg(counts.reductions)
+                           .arg(counts.analyticItems));
 
     const Result rerun = runCli(range, demo);
     EXPECT_EQ(rerun.status, 0);
-    EXPECT_EQ(rerun.out, noRowsSummary());
+    EXPECT_EQ(rerun.out, noRowsSummary(inicio, final, kAlreadySummarised));
 
     // The range's SINTEGRA records, record by record against the summary rows.
     const Result sintegra = runCli(sintegraArguments(inicio, final), demo);
@@ -540,6 +578,236 @@ TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
     ASSERT_EQ(records.size(), expected.size());
     for (qsizetype i = 0; i < records.size(); ++i)
         ASSERT_EQ(records[i], expected[i]) << "record " << i + 1;
+}
+
+// What a scheduler's log and a monitoring script rely on.
+TEST_F(CliOnEmbeddedDatabase, QuietPrintsNothingButErrors) {
+    const QStringList quiet = exportArguments() + QStringList{"--quiet"};
+    const Result run = runCli(quiet, work.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(count("OrvekMestre"), 2);
+
+    ASSERT_TRUE(db->exec("DROP TABLE OrvekAnalitico"));
+    const Result failed = runCli(quiet, work.path());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, QString());
+    EXPECT_EQ(failed.err.split(u'\n').front(),
+              QStringLiteral("orvek-cli: no such table: OrvekAnalitico"));
+}
+
+TEST_F(CliOnEmbeddedDatabase, JsonIsOneObjectWithTheRangeRowsSkippedItemsAndStatus) {
+    const QStringList json = exportArguments() + QStringList{"--json"};
+    const Result first = runCli(json, work.path());
+    EXPECT_EQ(first.status, 0);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(first.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << first.out.toStdString();
+    EXPECT_EQ(object.value("inicio").toString(), kMarch1);
+    EXPECT_EQ(object.value("final").toString(), kMarch31);
+    EXPECT_EQ(object.value("outcome").toString(), QStringLiteral("written"));
+    EXPECT_EQ(object.value("rows").toObject(),
+              (QJsonObject{{"OrvekMestre", 2}, {"OrvekAnalitico", 1}}));
+    EXPECT_EQ(object.value("skipped").toArray(),
+              (QJsonArray{QJsonObject{{"day", "2024-03-01"},
+                                      {"printer", "A"},
+                                      {"item", "ICMS 12,00%"},
+                                      {"reason", "numeric field overflow"}},
+                          QJsonObject{{"day", "2024-03-02"},
+                                      {"printer", "B"},
+                                      {"item", "ICMS 7,00%"},
+                                      {"reason",
+                                       "column Valor: '' is not a valid floating point value"}}}));
+    EXPECT_EQ(object.value("warnings").toArray(), QJsonArray());
+    EXPECT_GE(object.value("durationSeconds").toDouble(-1), 0.0);
+    EXPECT_EQ(object.value("exitStatus").toInt(-1), 0);
+
+    // A's day is done: only B's refused item is tried again, and refused again.
+    const QJsonObject rerun =
+        QJsonDocument::fromJson(runCli(json, work.path()).out.toUtf8()).object();
+    EXPECT_EQ(rerun.value("rows").toObject(),
+              (QJsonObject{{"OrvekMestre", 0}, {"OrvekAnalitico", 0}}));
+    EXPECT_EQ(rerun.value("skipped").toArray().size(), 1);
+
+    ASSERT_TRUE(db->exec("DROP TABLE OrvekAnalitico"));
+    const Result failed = runCli(json, work.path());
+    EXPECT_EQ(failed.status, 1);
+    const QJsonObject failure = QJsonDocument::fromJson(failed.out.toUtf8()).object();
+    EXPECT_EQ(failure.value("outcome").toString(), QStringLiteral("failed"));
+    EXPECT_EQ(failure.value("exitStatus").toInt(-1), 1);
+    // The same message as on standard error, without the program's name.
+    EXPECT_EQ(QStringLiteral("orvek-cli: ") + failure.value("error").toString() + u'\n',
+              failed.err);
+}
+
+TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeWarns) {
+    QTemporaryDir work;
+    const QString data = QDir(work.path()).filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkdir(data));
+    writeSettings(work.path(), QStringLiteral("Standard"), data);
+    ASSERT_EQ(runCli({"init", "--with-source"}, work.path()).status, 0);
+
+    const Result reversed =
+        runCli({"export", "--inicio", kMarch31, "--final", kMarch1}, work.path());
+    EXPECT_EQ(reversed.status, 0);
+    EXPECT_EQ(reversed.out, noRowsSummary(kMarch31, kMarch1, kNoReductions));
+    EXPECT_EQ(reversed.err.split(u'\n').front(),
+              QStringLiteral("orvek-cli: warning: --inicio 2024-03-31 is after --final "
+                             "2024-03-01: no day lies between them, so nothing is written."));
+
+    // Letter case counts in Tipo: "standard" is none of the kinds, and says so before failing.
+    writeSettings(work.path(), QStringLiteral("standard"), data);
+    const Result unknown = runCli(exportArguments(), work.path());
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err.split(u'\n').front(),
+              QStringLiteral("orvek-cli: warning: Tipo=standard in %1/Vendrake.ini is none of "
+                             "Standard, Interbase and MSSQL (letter case counts), so the "
+                             "Standard profile applies with no parameters: the embedded "
+                             "database in the working folder.")
+                  .arg(QDir(work.path()).canonicalPath()));
+}
+
+TEST_F(CliOnEmbeddedDatabase, MissingTablesAndPointDecimalsSayWhatToDo) {
+    const QString file = QDir(db->settings().caminho).filePath(QStringLiteral("Confeccao.db"));
+    // Under a point decimal separator a Brazilian rate ends the run.
+    const Result point =
+        runCli(exportArguments(), work.path(), {}, {QStringLiteral("LANG=en_US.UTF-8")});
+    EXPECT_EQ(point.status, 1);
+    EXPECT_EQ(point.err.split(u'\n', Qt::SkipEmptyParts).back(),
+              QStringLiteral("These regional settings read numbers with a decimal point ('.'), "
+                             "so amounts written as '12,00' are refused. Run under Brazilian "
+                             "settings: env LC_ALL=pt_BR.UTF-8 orvek-cli ..."));
+
+    const struct {
+        const char* drop;
+        QString advice;
+    } cases[] = {
+        {"DROP TABLE OrvekAnalitico",
+         QStringLiteral("The database %1 has no table OrvekAnalitico: create the summary tables "
+                        "with 'orvek-cli init'.")
+             .arg(file)},
+        {"DROP TABLE BR_ITENS_RZ",
+         QStringLiteral("The database %1 has no table BR_ITENS_RZ, OrvekAnalitico. If it is a "
+                        "new database, create its tables with 'orvek-cli init --with-source'; "
+                        "otherwise check that Vendrake.ini names the shop's database.")
+             .arg(file)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db->exec(QString::fromLatin1(c.drop)));
+        const Result result = runCli(exportArguments(), work.path());
+        EXPECT_EQ(result.status, 1) << c.drop;
+        EXPECT_EQ(result.err.split(u'\n', Qt::SkipEmptyParts).back(), c.advice) << c.drop;
+    }
+}
+
+TEST_F(CliOnEmbeddedDatabase, ControlCharactersFromTheDatabaseArePrintedEscaped) {
+    // A refused item whose name carries a tab, a carriage return and a colour escape.
+    item("2024-03-02", "B", QStringLiteral("ICMS\t7%\r\x1b[31mX"), "7,00", "1\x1b[2J");
+    const Result skipped = runCli(exportArguments(), work.path());
+    EXPECT_EQ(skipped.status, 0);
+    EXPECT_EQ(skipped.out.split(u'\n').filter(QStringLiteral("\\x1b[31m")).join(u'\n'),
+              QStringLiteral(
+                  "  2024-03-02 B ICMS\\t7%\\r\\x1b[31mX: column Valor: '1\\x1b[2J' is not a valid "
+                  "floating point value"));
+
+    // A counter that ends the run: its message quotes the value, escaped too.
+    reduction("2024-03-03", "C\x07");
+    ASSERT_TRUE(db->exec("UPDATE BR_REDUCAOZ SET N_CAIXA = '1\x7f\u009b' WHERE SERIAL = "
+                         "'C\x07'"));
+    const Result failed = runCli(exportArguments(), work.path());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(
+        failed.err.split(u'\n', Qt::SkipEmptyParts).back(),
+        QStringLiteral("orvek-cli: Z reduction of 2024-03-03, printer 'C\\x07', column N_CAIXA: "
+                       "'1\\x7f\\x9b' is not a valid integer value"));
+}
+
+TEST_F(CliOnEmbeddedDatabase, ProgressReachesAPipeAsItHappens) {
+    // Another program holds the write lock, so the run stops at its first insert, after its
+    // first progress line.
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+    holder.setDatabaseName(QDir(db->settings().caminho).filePath(QStringLiteral("Confeccao.db")));
+    ASSERT_TRUE(holder.open());
+    QSqlQuery lock(holder);
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+    QProcess process;
+    startCli(process, exportArguments(), work.path());
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains('\n') && clock.elapsed() < 4000) {
+        process.waitForReadyRead(100);
+        err += process.readAllStandardError();
+    }
+    EXPECT_EQ(process.state(), QProcess::Running);
+    EXPECT_EQ(err, QByteArray("Rows to handle: 5\n"));
+    process.kill();
+    process.waitForFinished();
+    lock.finish();
+    holder.close();
+}
+
+// The same program for a Brazilian user: its own messages in Portuguese, the fixed texts of the
+// fiscal rules as they are.
+TEST(CliInPortuguese, MessagesFollowTheLocaleVariables) {
+    QTemporaryDir work;
+    writeSettings(work.path(), QStringLiteral("Standard"), QStringLiteral("/nowhere/orvek"));
+    const struct {
+        Locale locale;
+        QStringList arguments;
+        QString firstLine; // of standard error, or of standard output when there is none
+    } cases[] = {
+        {{"LANG=pt_BR.UTF-8"},
+         exportArguments(),
+         "orvek-cli: A pasta do banco de dados /nowhere/orvek não existe"},
+        {{"LANG=pt_BR.UTF-8"},
+         {"--help"},
+         "Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]"},
+        {{"LANG=pt_BR.UTF-8"}, {"export", "--inicio"}, "orvek-cli: --inicio precisa de uma DATA"},
+        {{"LANG=pt_BR.UTF-8"}, {"init", "--force"}, "orvek-cli: init: Opção desconhecida 'force'."},
+        // LC_ALL wins over LC_MESSAGES, which wins over LANG.
+        {{"LANG=en_US.UTF-8", "LC_MESSAGES=pt_BR.UTF-8"},
+         exportArguments(),
+         "orvek-cli: A pasta do banco de dados /nowhere/orvek não existe"},
+        {{"LC_ALL=C", "LANG=pt_BR.UTF-8"},
+         exportArguments(),
+         "orvek-cli: The database directory /nowhere/orvek does not exist"},
+        {{"LANG=de_DE.UTF-8"},
+         exportArguments(),
+         "orvek-cli: The database directory /nowhere/orvek does not exist"},
+    };
+    for (const auto& c : cases) {
+        const Result result = runCli(c.arguments, work.path(), {}, c.locale);
+        const QString& text = result.err.isEmpty() ? result.out : result.err;
+        EXPECT_EQ(text.split(u'\n').front(), c.firstLine)
+            << c.locale.join(u' ').toStdString() << " " << c.arguments.join(u' ').toStdString();
+    }
+}
+
+TEST(CliInPortuguese, HelpOffersOnlyIsoDaysUnderTheCLocale) {
+    QTemporaryDir work;
+    const struct {
+        Locale locale;
+        QString dates;
+    } cases[] = {
+        {{"LC_ALL=C"}, "DATE is YYYY-MM-DD."},
+        {{"LC_ALL=C.UTF-8"}, "DATE is YYYY-MM-DD."},
+        {kBrazilInEnglish, "DATE is YYYY-MM-DD or the system's short date, here dd/mm/yyyy."},
+        {{"LANG=pt_BR.UTF-8"},
+         "DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui dd/mm/yyyy."},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = runCli({"--help"}, work.path(), {}, c.locale).out.split(u'\n');
+        EXPECT_TRUE(lines.contains(c.dates)) << c.locale.join(u' ').toStdString();
+    }
+    const Result refused = runCli({"export", "--inicio", "1 mar 2024", "--final", kMarch31},
+                                  work.path(), {}, {QStringLiteral("LC_ALL=C")});
+    EXPECT_EQ(refused.err.split(u'\n').front(),
+              QStringLiteral("orvek-cli: --inicio '1 mar 2024' is not a day: write it as "
+                             "YYYY-MM-DD"));
 }
 
 } // namespace

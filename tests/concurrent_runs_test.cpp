@@ -46,6 +46,14 @@ struct Finished {
     QString err;
 };
 
+// Standard error without the progress lines that share it, leaving the notices and errors.
+QString withoutProgress(const QString& err) {
+    static const QRegularExpression progress(
+        QStringLiteral("^(Rows to handle: \\d+|Handled \\d+ of \\d+ rows \\(\\d+%\\))\n"),
+        QRegularExpression::MultilineOption);
+    return QString(err).remove(progress);
+}
+
 class CliProcess {
 public:
     CliProcess(const QString& dir, const QStringList& arguments) {
@@ -54,6 +62,8 @@ public:
             environment.remove(QString::fromLatin1(name));
         // The demo data writes amounts the Brazilian way.
         environment.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+        // Its messages in English, which the expectations below are written in.
+        environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("en_US.UTF-8"));
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(dir);
         m_process.start(QStringLiteral(ORVEK_CLI), arguments);
@@ -86,7 +96,7 @@ public:
         result.crashed = m_process.exitStatus() != QProcess::NormalExit;
         result.status = m_process.exitCode();
         result.out = QString::fromUtf8(m_process.readAllStandardOutput());
-        result.err = m_err + QString::fromUtf8(m_process.readAllStandardError());
+        result.err = withoutProgress(m_err + QString::fromUtf8(m_process.readAllStandardError()));
         return result;
     }
 

@@ -566,7 +566,10 @@ TEST(SqliteConnection, MissingDirectoryOrFileIsAnErrorNamingThePath) {
     } catch (const RuntimeError& error) {
         EXPECT_EQ(
             error.message(),
-            QStringLiteral("The database file %1/Confeccao.db does not exist").arg(missingDir));
+            QStringLiteral("The database file %1/Confeccao.db does not exist: check Caminho in "
+                           "Vendrake.ini, or create it with 'orvek-cli init' ('orvek-cli init "
+                           "--with-source' also creates the tables the shop's system fills)")
+                .arg(missingDir));
     }
     EXPECT_FALSE(QFile::exists(missingDir + "/Confeccao.db")) << "a database was created";
     EXPECT_FALSE(database.connected());

@@ -14,6 +14,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
@@ -347,6 +348,25 @@ TEST_P(ExportRun, InjectionAttemptInAnAmountIsRefusedUnexecuted) {
                        "FROM BR_ITENS_RZ;--' is not a valid floating point value"));
     EXPECT_EQ(count("BR_ITENS_RZ"), items);
     EXPECT_EQ(db->rows("SELECT Serie FROM OrvekMestre WHERE Serie = 'B'"), Rows{});
+}
+
+TEST_P(ExportRun, MissingTableEndsTheRunNamingTheDatabaseAndTheInitCommand) {
+    reduction("2024-03-01", "A", "1", "MP-20");
+    ASSERT_TRUE(db->exec("DROP TABLE BR_ITENS_RZ"));
+    const Outcome outcome = run();
+    // After the engine's own words, whatever they are.
+    const QString database =
+        GetParam() == TestBackend::Sqlite
+            ? QDir(db->settings().caminho).filePath(QStringLiteral("Confeccao.db"))
+        : GetParam() == TestBackend::Odbc
+            ? QStringLiteral("the ODBC data source ") + db->settings().caminho
+            : db->settings().caminho;
+    EXPECT_EQ(outcome.error.section(u'\n', -1),
+              QStringLiteral("The database %1 has no table BR_ITENS_RZ. If it is a new database, "
+                             "create its tables with 'orvek-cli init --with-source'; otherwise "
+                             "check that Vendrake.ini names the shop's database.")
+                  .arg(database));
+    EXPECT_EQ(count("OrvekMestre"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExportRun, testing::ValuesIn(allTestBackends()),

@@ -276,11 +276,12 @@ QString FirebirdBackend::route(const QString& sql) {
     if (!m_convertedTargets.contains(table, Qt::CaseInsensitive)) {
         // The schema may have been completed since the connection opened.
         if (!hasObject(table + QLatin1String(kViewSuffix))) {
-            throw RuntimeError(
-                QStringLiteral("This database cannot store the days of inserts into %1: it "
-                               "lacks the view %1%2 that reads their day text (create it from "
-                               "schema/firebird.sql). Nothing was written")
-                    .arg(table, QLatin1String(kViewSuffix)));
+            throw RuntimeError(QCoreApplication::translate(
+                                   "FirebirdBackend",
+                                   "This database cannot store the days of inserts into %1: it "
+                                   "lacks the view %1%2 that reads their day text (create it from "
+                                   "schema/firebird.sql). Nothing was written")
+                                   .arg(table, QLatin1String(kViewSuffix)));
         }
         m_convertedTargets.append(table);
     }
@@ -290,8 +291,10 @@ QString FirebirdBackend::route(const QString& sql) {
 }
 
 bool FirebirdBackend::hasObject(const QString& name) {
-    if (!isOpen())
-        throw RuntimeError(QStringLiteral("The database is not open"));
+    if (!isOpen()) {
+        throw RuntimeError(
+            QCoreApplication::translate("FirebirdBackend", "The database is not open"));
+    }
     QSqlQuery query(writer());
     const QString sql =
         QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? UNION ALL "

@@ -207,14 +207,16 @@ void OdbcBackend::storeDayPattern() {
         static const QStringList orders = {QStringLiteral("DMY"), QStringLiteral("MDY"),
                                            QStringLiteral("YMD")};
         if (!orders.contains(m_dayOrder)) {
-            throw RuntimeError(
-                QStringLiteral("PostgreSQL cannot read days written as %1").arg(m_dayPatternText));
+            throw RuntimeError(QCoreApplication::translate(
+                                   "OdbcBackend", "PostgreSQL cannot read days written as %1")
+                                   .arg(m_dayPatternText));
         }
         run(QStringLiteral("SET DateStyle = 'ISO, %1'").arg(m_dayOrder));
     } else if (m_engine == Engine::SqlServer) {
         if (m_dayOrder.isEmpty()) {
-            throw RuntimeError(
-                QStringLiteral("SQL Server cannot read days written as %1").arg(m_dayPatternText));
+            throw RuntimeError(QCoreApplication::translate(
+                                   "OdbcBackend", "SQL Server cannot read days written as %1")
+                                   .arg(m_dayPatternText));
         }
         run(QStringLiteral("SET DATEFORMAT %1").arg(m_dayOrder.toLower()));
     }
@@ -226,8 +228,10 @@ QString OdbcBackend::route(const QString& sql) {
     const QString table = dayTextInsertTarget(sql);
     if (!table.isEmpty()) {
         throw RuntimeError(
-            QStringLiteral("The data source %1 is neither PostgreSQL nor SQL Server, so the day "
-                           "text of inserts into %2 cannot be read reliably. Nothing was written")
+            QCoreApplication::translate(
+                "OdbcBackend",
+                "The data source %1 is neither PostgreSQL nor SQL Server, so the day "
+                "text of inserts into %2 cannot be read reliably. Nothing was written")
                 .arg(m_dataSource, table));
     }
     return sql;
@@ -245,8 +249,9 @@ OdbcBackend::Savepoint OdbcBackend::savepoint() const {
 }
 
 bool OdbcBackend::hasObject(const QString& name) {
-    if (!isOpen())
-        throw RuntimeError(QStringLiteral("The database is not open"));
+    if (!isOpen()) {
+        throw RuntimeError(QCoreApplication::translate("OdbcBackend", "The database is not open"));
+    }
     // Whatever the engine, the driver's catalogue knows its tables and views.
     const QStringList tables = writer().tables(QSql::Tables) + writer().tables(QSql::Views);
     for (const QString& table : tables)

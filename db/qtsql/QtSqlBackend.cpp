@@ -4,6 +4,7 @@
 #include "db/RuntimeError.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -45,7 +46,8 @@ public:
         if (!m_query.exec())
             throw RuntimeError(m_message(m_query.lastError()));
         if (!m_query.isSelect())
-            throw RuntimeError(QStringLiteral("The query returns no rows"));
+            throw RuntimeError(
+                QCoreApplication::translate("QtSqlBackend", "The query returns no rows"));
         const QSqlRecord record = m_query.record();
         m_columns.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
@@ -74,8 +76,10 @@ public:
         const qlonglong number = value.toLongLong(&ok);
         if (!ok || number < std::numeric_limits<qint32>::min() ||
             number > std::numeric_limits<qint32>::max()) {
-            throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a 32-bit integer")
-                                   .arg(m_columns[column].name, value.toString()));
+            throw RuntimeError(
+                QCoreApplication::translate("QtSqlBackend",
+                                            "Column %1 holds '%2', which is not a 32-bit integer")
+                    .arg(m_columns[column].name, value.toString()));
         }
         return qint32(number);
     }
@@ -89,7 +93,8 @@ public:
         case QMetaType::QDateTime:
             return value.toDateTime();
         default:
-            throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a date")
+            throw RuntimeError(QCoreApplication::translate(
+                                   "QtSqlBackend", "Column %1 holds '%2', which is not a date")
                                    .arg(m_columns[column].name, value.toString()));
         }
     }
@@ -152,7 +157,10 @@ void QtSqlBackend::open() {
     if (isOpen())
         return;
     if (!QSqlDatabase::isDriverAvailable(m_qtDriver))
-        throw RuntimeError(QStringLiteral("The Qt SQL driver %1 is not installed").arg(m_qtDriver));
+        throw RuntimeError(QCoreApplication::translate("QtSqlBackend",
+                                                       "The Qt SQL driver %1 is not installed: "
+                                                       "install the Debian package %2")
+                               .arg(m_qtDriver, qtSqlDriverPackage(m_qtDriver)));
     beforeOpen();
     connectWriter();
     try {
@@ -218,7 +226,7 @@ QVariant QtSqlBackend::scalar(const QString& sql) {
 
 void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params) {
     if (!isOpen())
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(QCoreApplication::translate("QtSqlBackend", "The database is not open"));
     const QString statement = route(sql);
     const Savepoint guard = m_inTransaction ? savepoint() : Savepoint{};
     // When the savepoint around the statement cannot be set, undone or released, the engine may
@@ -229,7 +237,8 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
             rollback();
         } catch (const RuntimeError&) {
         }
-        return RuntimeError(text + QStringLiteral(" (the transaction was rolled back)"));
+        return RuntimeError(text + QCoreApplication::translate(
+                                       "QtSqlBackend", " (the transaction was rolled back)"));
     };
     if (!guard.set.isEmpty()) {
         try {
@@ -255,8 +264,9 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
             try {
                 run(guard.undo);
             } catch (const RuntimeError& undo) {
-                throw abandonTransaction(
-                    text + QStringLiteral(" (and undoing it failed: %1)").arg(undo.message()));
+                throw abandonTransaction(text + QCoreApplication::translate(
+                                                    "QtSqlBackend", " (and undoing it failed: %1)")
+                                                    .arg(undo.message()));
             }
         }
         throw RuntimeError(text);
@@ -273,7 +283,7 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
 std::unique_ptr<Cursor> QtSqlBackend::openCursor(const QString& sql,
                                                  const std::vector<QDate>& params) {
     if (!isOpen())
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(QCoreApplication::translate("QtSqlBackend", "The database is not open"));
     auto cursor = std::make_unique<QtSqlCursor>(*this, reader());
     cursor->start(
         sql, params, staticCursor(), [this](const QSqlField& field) { return describe(field); },
@@ -289,7 +299,8 @@ QString QtSqlBackend::exactDecimal(const QString& column) const {
 
 void QtSqlBackend::startTransaction() {
     if (m_inTransaction)
-        throw RuntimeError(QStringLiteral("A transaction is already active"));
+        throw RuntimeError(
+            QCoreApplication::translate("QtSqlBackend", "A transaction is already active"));
     QSqlDatabase db = writer();
     if (!db.transaction())
         throw RuntimeError(message(db.lastError()));
@@ -298,7 +309,7 @@ void QtSqlBackend::startTransaction() {
 
 void QtSqlBackend::commit() {
     if (!m_inTransaction)
-        throw RuntimeError(QStringLiteral("No transaction is active"));
+        throw RuntimeError(QCoreApplication::translate("QtSqlBackend", "No transaction is active"));
     QSqlDatabase db = writer();
     if (!db.commit())
         throw RuntimeError(message(db.lastError()));
@@ -307,7 +318,7 @@ void QtSqlBackend::commit() {
 
 void QtSqlBackend::rollback() {
     if (!m_inTransaction)
-        throw RuntimeError(QStringLiteral("No transaction is active"));
+        throw RuntimeError(QCoreApplication::translate("QtSqlBackend", "No transaction is active"));
     m_inTransaction = false;
     QSqlDatabase db = writer();
     if (!db.rollback())

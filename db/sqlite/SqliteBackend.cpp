@@ -6,6 +6,7 @@
 #include "db/sqlite/SqliteCursor.h"
 #include "db/sqlite/SqliteStatement.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -87,10 +88,17 @@ void SqliteBackend::open() {
     // These checks only word the message; the connection itself never creates a missing file.
     if (!info.dir().exists()) {
         throw RuntimeError(
-            QStringLiteral("The database directory %1 does not exist").arg(info.path()));
+            QCoreApplication::translate("SqliteBackend", "The database directory %1 does not exist")
+                .arg(info.path()));
     }
     if (!info.exists())
-        throw RuntimeError(QStringLiteral("The database file %1 does not exist").arg(m_file));
+        throw RuntimeError(
+            QCoreApplication::translate(
+                "SqliteBackend",
+                "The database file %1 does not exist: check Caminho in Vendrake.ini, or create "
+                "it with 'orvek-cli init' ('orvek-cli init --with-source' also creates the "
+                "tables the shop's system fills)")
+                .arg(m_file));
     m_writer = std::make_unique<SqliteConnection>(m_connectionName + QStringLiteral("-writer"),
                                                   m_file, SqliteConnection::Mode::ReadWrite);
     sqlite3* const db = writer();
@@ -102,7 +110,9 @@ void SqliteBackend::open() {
         if (singleTextWaiting(db, "PRAGMA journal_mode=WAL")
                 .compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
             throw RuntimeError(
-                QStringLiteral("The database file %1 cannot be used in WAL mode").arg(m_file));
+                QCoreApplication::translate("SqliteBackend",
+                                            "The database file %1 cannot be used in WAL mode")
+                    .arg(m_file));
         }
         // Each statement commits on its own; WAL keeps that durable across a program crash
         // without a sync per row.
@@ -155,7 +165,8 @@ void SqliteBackend::close() {
 
 void SqliteBackend::execute(const QString& sql, const std::vector<QDate>& params) {
     if (!isOpen())
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
     const QByteArray utf8 = sql.toUtf8();
     try {
         if (!params.empty() || !splitLiterals(utf8, m_literals)) {
@@ -169,8 +180,9 @@ void SqliteBackend::execute(const QString& sql, const std::vector<QDate>& params
         if (m_inTransaction && sqlite3_get_autocommit(writer())) {
             // Some failures (a full disk, say) roll the whole transaction back.
             m_inTransaction = false;
-            throw RuntimeError(error.message() +
-                               QStringLiteral(" (the transaction was rolled back)"));
+            throw RuntimeError(
+                error.message() +
+                QCoreApplication::translate("SqliteBackend", " (the transaction was rolled back)"));
         }
         throw;
     }
@@ -284,7 +296,8 @@ void SqliteBackend::returnReader(std::unique_ptr<SqliteConnection> reader) {
 std::unique_ptr<Cursor> SqliteBackend::openCursor(const QString& sql,
                                                   const std::vector<QDate>& params) {
     if (!isOpen())
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
     auto cursor = std::make_unique<SqliteCursor>(*this, acquireReader());
     cursor->start(sql, params);
     return cursor;
@@ -292,13 +305,15 @@ std::unique_ptr<Cursor> SqliteBackend::openCursor(const QString& sql,
 
 void SqliteBackend::transactionStatement(const char* sql) {
     if (!isOpen())
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
     sqliteExec(writer(), sql);
 }
 
 void SqliteBackend::startTransaction() {
     if (m_inTransaction)
-        throw RuntimeError(QStringLiteral("A transaction is already active"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "A transaction is already active"));
     // IMMEDIATE takes the write lock now, so a busy file fails here and not halfway.
     transactionStatement("BEGIN IMMEDIATE");
     m_inTransaction = true;
@@ -306,7 +321,8 @@ void SqliteBackend::startTransaction() {
 
 void SqliteBackend::commit() {
     if (!m_inTransaction)
-        throw RuntimeError(QStringLiteral("No transaction is active"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "No transaction is active"));
     try {
         transactionStatement("COMMIT");
     } catch (const RuntimeError&) {
@@ -318,7 +334,8 @@ void SqliteBackend::commit() {
 
 void SqliteBackend::rollback() {
     if (!m_inTransaction)
-        throw RuntimeError(QStringLiteral("No transaction is active"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "No transaction is active"));
     m_inTransaction = false;
     transactionStatement("ROLLBACK");
 }
@@ -332,7 +349,8 @@ std::unique_ptr<RunLock> SqliteBackend::lockRun(const RunLockWait& wait) {
 
 bool SqliteBackend::hasObject(const QString& name) {
     if (!isOpen())
-        throw RuntimeError(QStringLiteral("The database is not open"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
     static const char sql[] = "SELECT 1 FROM main.sqlite_schema WHERE name = ?1 COLLATE NOCASE";
     SqliteStatement stmt(writer(), sql, -1);
     const QByteArray utf8 = name.toUtf8();

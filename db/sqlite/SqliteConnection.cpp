@@ -1,7 +1,9 @@
 #include "db/sqlite/SqliteConnection.h"
 
+#include "db/Backend.h"
 #include "db/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -33,18 +35,20 @@ void checkSameLibrary(const QSqlDatabase& db) {
         throw RuntimeError(query.lastError().text());
     const QString version = query.value(0).toString();
     if (query.value(1).toString() != QString::fromLatin1(sqlite3_sourceid())) {
-        throw RuntimeError(QStringLiteral("Qt's SQLite driver runs SQLite %1 (%2), but this "
-                                          "program uses SQLite %3 (%4)")
-                               .arg(version, query.value(1).toString(),
-                                    QString::fromLatin1(sqlite3_libversion()),
-                                    QString::fromLatin1(sqlite3_sourceid())));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteConnection",
+                                        "Qt's SQLite driver runs SQLite %1 (%2), but this "
+                                        "program uses SQLite %3 (%4)")
+                .arg(version, query.value(1).toString(), QString::fromLatin1(sqlite3_libversion()),
+                     QString::fromLatin1(sqlite3_sourceid())));
     }
 }
 
 sqlite3* rawHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw RuntimeError(QStringLiteral("Qt's SQLite driver gives no sqlite3 handle"));
+        throw RuntimeError(QCoreApplication::translate(
+            "SqliteConnection", "Qt's SQLite driver gives no sqlite3 handle"));
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
@@ -55,15 +59,19 @@ SqliteConnection::SqliteConnection(const QString& name, const QString& file, Mod
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_name);
         if (!db.isValid()) {
-            throw RuntimeError(QStringLiteral("Qt's SQLite driver %1 is not available: %2")
-                                   .arg(kDriver, db.lastError().text()));
+            throw RuntimeError(
+                QCoreApplication::translate("SqliteConnection",
+                                            "Qt's SQLite driver %1 is not available: %2; install "
+                                            "the Debian package %3")
+                    .arg(kDriver, db.lastError().text(), qtSqlDriverPackage(kDriver)));
         }
         db.setDatabaseName(openUri(file, mode));
         db.setConnectOptions(mode == Mode::ReadOnly
                                  ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
                                  : QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.open()) {
-            throw RuntimeError(QStringLiteral("Cannot open the database file %1: %2")
+            throw RuntimeError(QCoreApplication::translate("SqliteConnection",
+                                                           "Cannot open the database file %1: %2")
                                    .arg(file, db.lastError().databaseText()));
         }
         checkSameLibrary(db);

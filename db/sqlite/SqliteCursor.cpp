@@ -5,6 +5,7 @@
 #include "db/sqlite/SqliteBackend.h"
 #include "db/sqlite/SqliteConnection.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <limits>
 #include <sqlite3.h>
@@ -51,7 +52,8 @@ void bindSqliteDays(sqlite3* db, sqlite3_stmt* stmt, const std::vector<QDate>& p
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i, ++next) {
         if (next >= params.size())
-            throw RuntimeError(QStringLiteral("The statement has more parameters than values"));
+            throw RuntimeError(QCoreApplication::translate(
+                "SqliteCursor", "The statement has more parameters than values"));
         const QByteArray iso = params[next].toString(Qt::ISODate).toLatin1();
         if (sqlite3_bind_text(stmt, i, iso.constData(), int(iso.size()), SQLITE_TRANSIENT) !=
             SQLITE_OK)
@@ -73,7 +75,8 @@ void SqliteCursor::start(const QString& sql, const std::vector<QDate>& params) {
     m_statement.emplace(m_reader, utf8.constData(), int(utf8.size()));
     m_stmt = m_statement->get();
     if (m_stmt == nullptr || sqlite3_column_count(m_stmt) == 0)
-        throw RuntimeError(QStringLiteral("The query returns no rows"));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteCursor", "The query returns no rows"));
     std::size_t next = 0;
     bindSqliteDays(m_reader, m_stmt, params, next);
     const int count = sqlite3_column_count(m_stmt);
@@ -123,7 +126,8 @@ qint32 SqliteCursor::integer(int column) const {
     default:
         break;
     }
-    throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a 32-bit integer")
+    throw RuntimeError(QCoreApplication::translate(
+                           "SqliteCursor", "Column %1 holds '%2', which is not a 32-bit integer")
                            .arg(m_columns[column].name, text(column)));
 }
 
@@ -157,8 +161,9 @@ QDateTime SqliteCursor::dateTime(int column) const {
         if (time.isValid())
             return QDateTime(zeroDateTime().date(), time);
     }
-    throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a date")
-                           .arg(m_columns[column].name, value));
+    throw RuntimeError(
+        QCoreApplication::translate("SqliteCursor", "Column %1 holds '%2', which is not a date")
+            .arg(m_columns[column].name, value));
 }
 
 void SqliteCursor::step() {

@@ -4,6 +4,7 @@
 #include "db/RuntimeError.h"
 #include "db/sqlite/SqliteStatement.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -103,12 +104,13 @@ const char* SqliteDayConversion::convert(QByteArrayView text, QString& error) {
     const QString written = QString::fromUtf8(text);
     const QDate day = m_pattern.read(written);
     if (!day.isValid()) {
-        error =
-            m_pattern.valid()
-                ? QStringLiteral("'%1' is not a day written as %2").arg(written, m_pattern.text())
-                : QStringLiteral("The short date pattern %1 does not name a day, a month and a "
-                                 "year, so no day can be written")
-                      .arg(m_pattern.text());
+        error = m_pattern.valid()
+                    ? QCoreApplication::translate("SqliteDayConversion",
+                                                  "'%1' is not a day written as %2")
+                          .arg(written, m_pattern.text())
+                    : QStringLiteral("The short date pattern %1 does not name a day, a month and a "
+                                     "year, so no day can be written")
+                          .arg(m_pattern.text());
         return nullptr;
     }
     std::snprintf(m_lastIso, sizeof m_lastIso, "%04d-%02d-%02d", day.year(), day.month(),

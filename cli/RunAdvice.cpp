@@ -1,0 +1,60 @@
+#include "RunAdvice.h"
+
+#include "db/ConnectionSettings.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "export/RegionalSettings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+
+QStringList settingsWarnings(const QString& iniPath) {
+    const ConnectionSettings settings = readConnectionSettings(iniPath);
+    for (const char* kind : {"Standard", "Interbase", "MSSQL"})
+        if (settings.tipo == QLatin1String(kind))
+            return {};
+    return {QCoreApplication::translate(
+                "RunAdvice",
+                "Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so "
+                "the Standard profile applies with no parameters: the embedded database in the "
+                "working folder.")
+                .arg(settings.tipo, QFileInfo(iniPath).absoluteFilePath())};
+}
+
+QString decimalPointAdvice(const RegionalSettings& settings, const QStringList& reasons) {
+    if (settings.decimalSeparator == u',')
+        return {};
+    for (const QString& reason : reasons) {
+        if (reason.contains(QLatin1String(" is not a valid floating point value")) &&
+            reason.contains(u','))
+            return QCoreApplication::translate(
+                       "RunAdvice",
+                       "These regional settings read numbers with a decimal point ('%1'), so "
+                       "amounts written as '12,00' are refused. Run under Brazilian settings: "
+                       "env LC_ALL=pt_BR.UTF-8 orvek-cli ...")
+                .arg(settings.decimalSeparator);
+    }
+    return {};
+}
+
+qint32 countReductions(const TDatabase& database, QDate inicio, QDate final) {
+    TQuery count;
+    count.setObjectName(QStringLiteral("QReducoes"));
+    count.setDatabaseName(database.databaseName());
+    count.sql() = {QStringLiteral("SELECT CAST(COUNT(*) AS VARCHAR(20)) Linhas"),
+                   QStringLiteral("FROM BR_REDUCAOZ"),
+                   QStringLiteral("WHERE DATA_MOVIMENTO BETWEEN :Inicio AND :Final")};
+    TField* linhas =
+        count.addField(QStringLiteral("Linhas"), QStringLiteral("Linhas"), FieldKind::Text);
+    // Bound as the source queries bind the range: date-times at midnight.
+    count.setParam(0, QDateTime(inicio, QTime(0, 0)));
+    count.setParam(1, QDateTime(final, QTime(0, 0)));
+    count.prepare();
+    count.open();
+    const qint32 rows = linhas->asString().trimmed().toInt();
+    count.close();
+    return rows;
+}

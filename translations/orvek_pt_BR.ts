@@ -1,0 +1,700 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR">
+<context>
+    <name>Backend</name>
+    <message>
+        <source>Unknown database driver: %1</source>
+        <translation>Driver de banco de dados desconhecido: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>--%1 is given more than once</source>
+        <translation>--%1 foi informado mais de uma vez</translation>
+    </message>
+    <message>
+        <source>YYYY-MM-DD or %1</source>
+        <translation>AAAA-MM-DD ou %1</translation>
+    </message>
+    <message>
+        <source>--%1 &apos;%2&apos; is not a day: write it as %3</source>
+        <translation>--%1 &apos;%2&apos; não é um dia: escreva-o como %3</translation>
+    </message>
+    <message>
+        <source>%1 needs a DATE</source>
+        <translation>%1 precisa de uma DATA</translation>
+    </message>
+    <message>
+        <source>%1 takes no argument &apos;%2&apos;</source>
+        <translation>%1 não aceita o argumento &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1 needs a folder</source>
+        <translation>%1 precisa de uma pasta</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>nenhum comando informado</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>comando desconhecido &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--dry-run prints statements, not a summary: it takes no --json</source>
+        <translation>--dry-run mostra comandos, não um resumo: não aceita --json</translation>
+    </message>
+    <message>
+        <source>DATE is YYYY-MM-DD.
+</source>
+        <translation>DATA é AAAA-MM-DD.
+</translation>
+    </message>
+    <message>
+        <source>DATE is YYYY-MM-DD or the system&apos;s short date, here %1.
+</source>
+        <translation>DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui %1.
+</translation>
+    </message>
+    <message>
+        <source>Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names
+pt_BR, in English otherwise.
+Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.
+</source>
+        <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
+indicam pt_BR, e em inglês nos demais casos.
+Código de saída: 0 concluído, 1 falhou (o motivo na saída de erro), 2 argumentos inválidos.
+</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Opção desconhecida &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>%1 needs --%2 DATE</source>
+        <translation>%1 precisa de --%2 DATA</translation>
+    </message>
+    <message>
+        <source>--saida needs a file name</source>
+        <translation>--saida precisa de um nome de arquivo</translation>
+    </message>
+    <message>
+        <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
+       orvek-cli init [--with-source]
+       orvek-cli demo DIR
+       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
+       orvek-cli --help | --version
+</source>
+        <translation>Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
+     orvek-cli init [--with-source]
+     orvek-cli demo PASTA
+     orvek-cli sintegra --inicio DATA --final DATA [--saida ARQUIVO]
+     orvek-cli --help | --version
+</translation>
+    </message>
+    <message>
+        <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
+OrvekMestre and OrvekAnalitico, as the Orvek window does.
+
+  export    Summarise the days from --inicio to --final, both included. Days
+            and printers already summarised are skipped, so a rerun over the
+            same days writes nothing twice. Progress and warnings go to
+            standard error; the summary (the days, the rows written per table,
+            each item skipped with its reason) to standard output.
+            --quiet     print errors only.
+            --json      print the summary as one JSON object: inicio, final,
+                        outcome (written, already-summarised, no-reductions
+                        or failed), rows {OrvekMestre, OrvekAnalitico},
+                        skipped [{day, printer, item, reason}], warnings,
+                        durationSeconds, exitStatus and, on failure, error.
+            --dry-run   print every statement the run would execute, exactly
+                        as it would be sent, and execute none.
+  init      Create whatever the database lacks of the two summary tables, their
+            indexes and the day conversion; with --with-source the two source
+            tables too, for a new database. Nothing is ever dropped or altered.
+            A missing Confeccao.db of the embedded default is created.
+  demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration
+            data (four printers over the last three months), and print the
+            days to try.
+  sintegra  Write the SINTEGRA records 60M and 60A (Convenio ICMS 57/95) of the
+            summary rows from --inicio to --final to --saida FILE, or to
+            standard output: 126 characters and CR LF each, by day, then
+            serial, each 60M followed by its 60A. Only the 60 records: the
+            shop&apos;s tax-return program writes registers 10, 11 and 90 and takes
+            this block into the month&apos;s complete file. A row that has no exact
+            record is listed, with its day, printer, column and value, and
+            nothing is written; no value is ever cut, rounded or merged.
+
+</source>
+        <translation>Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
+OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
+
+  export    Resume os dias de --inicio a --final, ambos incluídos. Dias e
+            impressoras já resumidos são pulados, então repetir a execução nos
+            mesmos dias nunca grava nada duas vezes. O progresso e os avisos vão
+            para a saída de erro; o resumo (os dias, as linhas gravadas por
+            tabela, cada item pulado com o motivo) para a saída padrão.
+            --quiet     mostra apenas erros.
+            --json      mostra o resumo como um objeto JSON: inicio, final,
+                        outcome (written, already-summarised, no-reductions
+                        ou failed), rows {OrvekMestre, OrvekAnalitico},
+                        skipped [{day, printer, item, reason}], warnings,
+                        durationSeconds, exitStatus e, em caso de falha, error.
+            --dry-run   mostra cada comando que a execução enviaria, exatamente
+                        como seria enviado, e não executa nenhum.
+  init      Cria o que falta no banco das duas tabelas de resumo, seus índices
+            e a conversão de dias; com --with-source também as duas tabelas de
+            origem, para um banco novo. Nada é apagado ou alterado.
+            Um Confeccao.db ausente do banco embutido padrão é criado.
+  demo PASTA  Cria PASTA com um Vendrake.ini e um Confeccao.db de dados de
+            demonstração (quatro impressoras nos últimos três meses) e mostra
+            os dias para experimentar.
+  sintegra  Grava os registros SINTEGRA 60M e 60A (Convênio ICMS 57/95) das
+            linhas de resumo de --inicio a --final em --saida ARQUIVO, ou na
+            saída padrão: 126 caracteres e CR LF cada, por dia, depois por
+            série, cada 60M seguido dos seus 60A. Só os registros 60: o
+            programa de escrituração da loja grava os registros 10, 11 e 90 e
+            inclui este bloco no arquivo completo do mês. Uma linha sem
+            registro exato é listada, com dia, impressora, coluna e valor, e
+            nada é gravado; nenhum valor é cortado, arredondado ou somado.
+
+</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionSettings</name>
+    <message>
+        <source>There is no %1 in %2, so the defaults apply: Tipo=%3, Caminho=%4.</source>
+        <translation>Não há %1 em %2; valem os padrões: Tipo=%3, Caminho=%4.</translation>
+    </message>
+</context>
+<context>
+    <name>Console</name>
+    <message>
+        <source>orvek-cli: warning: %1
+</source>
+        <translation>orvek-cli: aviso: %1
+</translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <source>The connection %1 names neither a driver nor an alias</source>
+        <translation>A conexão %1 não indica nem um driver nem um alias</translation>
+    </message>
+    <message>
+        <source>The database %1 is not open</source>
+        <translation>O banco de dados %1 não está aberto</translation>
+    </message>
+</context>
+<context>
+    <name>DemoCommand</name>
+    <message>
+        <source>%1 already exists: the demo is made in a new folder and never replaces a database or its settings</source>
+        <translation>%1 já existe: a demonstração é criada numa pasta nova e nunca substitui um banco de dados nem suas configurações</translation>
+    </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>Não foi possível criar %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Não foi possível gravar %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>Não foi possível criar a pasta %1</translation>
+    </message>
+    <message>
+        <source>Created %1 with Vendrake.ini and Confeccao.db: %2 Z reductions of %3 printers, from %4 to %5.
+</source>
+        <translation>Criada %1 com Vendrake.ini e Confeccao.db: %2 reduções Z de %3 impressoras, de %4 a %5.
+</translation>
+    </message>
+    <message>
+        <source>Its rates are written as Brazilian printers write them (18,00), which this system&apos;s regional settings do not read as numbers: run it under Brazilian ones.
+</source>
+        <translation>As alíquotas estão escritas como as impressoras brasileiras as escrevem (18,00), o que as configurações regionais deste sistema não leem como números: execute sob configurações brasileiras.
+</translation>
+    </message>
+    <message>
+        <source>Try it:
+  cd %1
+  %2%3 export --inicio %4 --final %5
+</source>
+        <translation>Experimente:
+  cd %1
+  %2%3 export --inicio %4 --final %5
+</translation>
+    </message>
+</context>
+<context>
+    <name>ExportCommand</name>
+    <message>
+        <source>Days: %1 to %2
+Master rows written: %3
+Analytic rows written: %4
+Analytic inserts rejected: %5
+</source>
+        <translation>Dias: %1 a %2
+Linhas mestre gravadas: %3
+Linhas analíticas gravadas: %4
+Inserções analíticas recusadas: %5
+</translation>
+    </message>
+    <message>
+        <source>Nothing to write: every Z reduction of these days is already summarised.
+</source>
+        <translation>Nada a gravar: todas as reduções Z destes dias já estão resumidas.
+</translation>
+    </message>
+    <message>
+        <source>Nothing to write: there are no Z reductions in these days.
+</source>
+        <translation>Nada a gravar: não há reduções Z nestes dias.
+</translation>
+    </message>
+    <message>
+        <source>--inicio %1 is after --final %2: no day lies between them, so nothing is written.</source>
+        <translation>--inicio %1 é posterior a --final %2: nenhum dia fica entre eles, então nada é gravado.</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPass</name>
+    <message>
+        <source>%1: no line starts with FROM, so its rows cannot be counted</source>
+        <translation>%1: nenhuma linha começa com FROM, então suas linhas não podem ser contadas</translation>
+    </message>
+    <message>
+        <source>%1: the count &apos;%2&apos; is not a number</source>
+        <translation>%1: a contagem &apos;%2&apos; não é um número</translation>
+    </message>
+</context>
+<context>
+    <name>FirebirdBackend</name>
+    <message>
+        <source>This database cannot store the days of inserts into %1: it lacks the view %1%2 that reads their day text (create it from schema/firebird.sql). Nothing was written</source>
+        <translation>Este banco de dados não consegue guardar os dias das inserções em %1: falta a visão %1%2 que lê o texto do dia (crie-a a partir de schema/firebird.sql). Nada foi gravado</translation>
+    </message>
+    <message>
+        <source>The database is not open</source>
+        <translation>O banco de dados não está aberto</translation>
+    </message>
+</context>
+<context>
+    <name>InitCommand</name>
+    <message>
+        <source>Cannot create the database file %1: %2</source>
+        <translation>Não foi possível criar o arquivo de banco de dados %1: %2</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>nenhum</translation>
+    </message>
+    <message>
+        <source>Created the database file %1
+</source>
+        <translation>Criado o arquivo de banco de dados %1
+</translation>
+    </message>
+    <message>
+        <source>Created: %1
+Already there: %2
+</source>
+        <translation>Criados: %1
+Já existentes: %2
+</translation>
+    </message>
+</context>
+<context>
+    <name>OdbcBackend</name>
+    <message>
+        <source>PostgreSQL cannot read days written as %1</source>
+        <translation>O PostgreSQL não consegue ler dias escritos como %1</translation>
+    </message>
+    <message>
+        <source>SQL Server cannot read days written as %1</source>
+        <translation>O SQL Server não consegue ler dias escritos como %1</translation>
+    </message>
+    <message>
+        <source>The data source %1 is neither PostgreSQL nor SQL Server, so the day text of inserts into %2 cannot be read reliably. Nothing was written</source>
+        <translation>A fonte de dados %1 não é PostgreSQL nem SQL Server, então o texto do dia das inserções em %2 não pode ser lido com segurança. Nada foi gravado</translation>
+    </message>
+    <message>
+        <source>The database is not open</source>
+        <translation>O banco de dados não está aberto</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDisplay</name>
+    <message>
+        <source>Rows to handle: %1
+</source>
+        <translation>Linhas a processar: %1
+</translation>
+    </message>
+    <message>
+        <source>Handled %1 of %2 rows (%3%)
+</source>
+        <translation>Processadas %1 de %2 linhas (%3%)
+</translation>
+    </message>
+    <message>
+        <source>[%1%2] %3 / %4 rows</source>
+        <translation>[%1%2] %3 / %4 linhas</translation>
+    </message>
+</context>
+<context>
+    <name>QtSqlBackend</name>
+    <message>
+        <source>The query returns no rows</source>
+        <translation>A consulta não retorna linhas</translation>
+    </message>
+    <message>
+        <source>Column %1 holds &apos;%2&apos;, which is not a 32-bit integer</source>
+        <translation>A coluna %1 contém &apos;%2&apos;, que não é um inteiro de 32 bits</translation>
+    </message>
+    <message>
+        <source>Column %1 holds &apos;%2&apos;, which is not a date</source>
+        <translation>A coluna %1 contém &apos;%2&apos;, que não é uma data</translation>
+    </message>
+    <message>
+        <source>The Qt SQL driver %1 is not installed: install the Debian package %2</source>
+        <translation>O driver Qt SQL %1 não está instalado: instale o pacote Debian %2</translation>
+    </message>
+    <message>
+        <source>The database is not open</source>
+        <translation>O banco de dados não está aberto</translation>
+    </message>
+    <message>
+        <source> (the transaction was rolled back)</source>
+        <translation> (a transação foi desfeita)</translation>
+    </message>
+    <message>
+        <source> (and undoing it failed: %1)</source>
+        <translation> (e desfazê-lo falhou: %1)</translation>
+    </message>
+    <message>
+        <source>A transaction is already active</source>
+        <translation>Já há uma transação ativa</translation>
+    </message>
+    <message>
+        <source>No transaction is active</source>
+        <translation>Não há transação ativa</translation>
+    </message>
+</context>
+<context>
+    <name>Query</name>
+    <message>
+        <source>Field %1 is read while the query is closed</source>
+        <translation>O campo %1 é lido com a consulta fechada</translation>
+    </message>
+    <message>
+        <source>Field %1 cannot be read as an integer</source>
+        <translation>O campo %1 não pode ser lido como inteiro</translation>
+    </message>
+    <message>
+        <source>Field %1 cannot be read as a date</source>
+        <translation>O campo %1 não pode ser lido como data</translation>
+    </message>
+    <message>
+        <source>Parameter %1 does not exist</source>
+        <translation>O parâmetro %1 não existe</translation>
+    </message>
+    <message>
+        <source>No connection is named %1</source>
+        <translation>Nenhuma conexão se chama %1</translation>
+    </message>
+    <message>
+        <source>An open query cannot be prepared</source>
+        <translation>Uma consulta aberta não pode ser preparada</translation>
+    </message>
+    <message>
+        <source>No value for parameter %1</source>
+        <translation>Sem valor para o parâmetro %1</translation>
+    </message>
+    <message>
+        <source>The result has no column %1</source>
+        <translation>O resultado não tem a coluna %1</translation>
+    </message>
+    <message>
+        <source>Column %1 is %2, but field %3 needs %4</source>
+        <translation>A coluna %1 é %2, mas o campo %3 precisa de %4</translation>
+    </message>
+    <message>
+        <source>Field %1 not found</source>
+        <translation>Campo %1 não encontrado</translation>
+    </message>
+</context>
+<context>
+    <name>RunAdvice</name>
+    <message>
+        <source>Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so the Standard profile applies with no parameters: the embedded database in the working folder.</source>
+        <translation>Tipo=%1 em %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam), então vale o perfil Standard sem parâmetros: o banco embutido na pasta de trabalho.</translation>
+    </message>
+    <message>
+        <source>These regional settings read numbers with a decimal point (&apos;%1&apos;), so amounts written as &apos;12,00&apos; are refused. Run under Brazilian settings: env LC_ALL=pt_BR.UTF-8 orvek-cli ...</source>
+        <translation>Estas configurações regionais leem números com ponto decimal (&apos;%1&apos;), então valores escritos como &apos;12,00&apos; são recusados. Execute sob configurações brasileiras: env LC_ALL=pt_BR.UTF-8 orvek-cli ...</translation>
+    </message>
+</context>
+<context>
+    <name>Schema</name>
+    <message>
+        <source>The schema script ends inside a statement</source>
+        <translation>O script do esquema termina no meio de um comando</translation>
+    </message>
+    <message>
+        <source>The schema %1 is not built into the program</source>
+        <translation>O esquema %1 não está embutido no programa</translation>
+    </message>
+    <message>
+        <source>The data source of %1 is neither PostgreSQL nor SQL Server: there is no schema for it</source>
+        <translation>A fonte de dados de %1 não é PostgreSQL nem SQL Server: não há esquema para ela</translation>
+    </message>
+    <message>
+        <source>the ODBC data source %1</source>
+        <translation>a fonte de dados ODBC %1</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that Vendrake.ini names the shop&apos;s database.</source>
+        <translation>O banco de dados %1 não tem a tabela %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o Vendrake.ini indica o banco da loja.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2: create the summary tables with &apos;orvek-cli init&apos;.</source>
+        <translation>O banco de dados %1 não tem a tabela %2: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>Sintegra</name>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Não foi possível gravar %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>No SINTEGRA records were written: %n row(s) have no exact record</source>
+        <translation>
+            <numerusform>Nenhum registro SINTEGRA foi gravado: %n linha não tem registro exato</numerusform>
+            <numerusform>Nenhum registro SINTEGRA foi gravado: %n linhas não têm registro exato</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>warning: </source>
+        <translation>aviso: </translation>
+    </message>
+    <message>
+        <source>No summary rows from %1 to %2: run &apos;orvek-cli export --inicio %1 --final %2&apos; first.
+</source>
+        <translation>Não há linhas de resumo de %1 a %2: execute antes &apos;orvek-cli export --inicio %1 --final %2&apos;.
+</translation>
+    </message>
+    <message>
+        <source>Wrote %1 60M and %2 60A records to %3
+</source>
+        <translation>Gravados %1 registros 60M e %2 registros 60A em %3
+</translation>
+    </message>
+    <message>
+        <source>is NULL</source>
+        <translation>é NULL</translation>
+    </message>
+    <message>
+        <source>is empty</source>
+        <translation>está vazio</translation>
+    </message>
+    <message>
+        <source>holds a character that is not printable ASCII</source>
+        <translation>contém um caractere que não é ASCII imprimível</translation>
+    </message>
+    <message>
+        <source>begins or ends with a blank</source>
+        <translation>começa ou termina com um espaço</translation>
+    </message>
+    <message>
+        <source>has more than %1 characters</source>
+        <translation>tem mais de %1 caracteres</translation>
+    </message>
+    <message>
+        <source>is not 1 to %1 digits</source>
+        <translation>não tem de 1 a %1 dígitos</translation>
+    </message>
+    <message>
+        <source>is not a whole number</source>
+        <translation>não é um número inteiro</translation>
+    </message>
+    <message>
+        <source>has more than %1 digits</source>
+        <translation>tem mais de %1 dígitos</translation>
+    </message>
+    <message>
+        <source>has more than 2 decimals</source>
+        <translation>tem mais de 2 casas decimais</translation>
+    </message>
+    <message>
+        <source>has more than %1 integer digits</source>
+        <translation>tem mais de %1 dígitos inteiros</translation>
+    </message>
+    <message>
+        <source>is neither a tax code (T, N, F, ISS, CANC, DESC) nor a rate above 0 and below 100 with at most 2 decimals</source>
+        <translation>não é um código tributário (T, N, F, ISS, CANC, DESC) nem uma alíquota acima de 0 e abaixo de 100 com no máximo 2 casas decimais</translation>
+    </message>
+    <message>
+        <source>is kept as a binary floating-point number with more than 15 significant digits, so its exact value is not known</source>
+        <translation>está guardado como número binário de ponto flutuante com mais de 15 dígitos significativos, então seu valor exato não é conhecido</translation>
+    </message>
+    <message>
+        <source>is not a number</source>
+        <translation>não é um número</translation>
+    </message>
+    <message>
+        <source>is negative</source>
+        <translation>é negativo</translation>
+    </message>
+    <message>
+        <source>OrvekMestre holds more than one row for this day and printer</source>
+        <translation>OrvekMestre tem mais de uma linha para este dia e impressora</translation>
+    </message>
+    <message>
+        <source>OrvekAnalitico holds rows for this day and printer, but OrvekMestre none</source>
+        <translation>OrvekAnalitico tem linhas para este dia e impressora, mas OrvekMestre nenhuma</translation>
+    </message>
+    <message>
+        <source>a second row with the code %1 for this day and printer</source>
+        <translation>uma segunda linha com o código %1 para este dia e impressora</translation>
+    </message>
+    <message>
+        <source>differs from the sum of its 60A amounts, %1</source>
+        <translation>difere da soma dos valores dos seus 60A, %1</translation>
+    </message>
+    <message>
+        <source>The summary tables were read with an unexpected number of columns</source>
+        <translation>As tabelas de resumo foram lidas com um número inesperado de colunas</translation>
+    </message>
+</context>
+<context>
+    <name>SourceRowRefusal</name>
+    <message>
+        <source>NULL: a summary row with no printer serial is never recognised by later runs, and each would write it again</source>
+        <translation>NULL: uma linha de resumo sem a série da impressora nunca é reconhecida pelas execuções seguintes, e cada uma a gravaria de novo</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; carries a time of day: its summary row would be stored under the day alone, which later runs do not recognise, and each would write it again</source>
+        <translation>&apos;%1&apos; traz uma hora do dia: sua linha de resumo seria guardada só com o dia, que as execuções seguintes não reconhecem, e cada uma a gravaria de novo</translation>
+    </message>
+    <message>
+        <source>%1 is written &apos;%2&apos; by the short date pattern %3 and would be stored as %4, which later runs do not recognise, and each would write it again</source>
+        <translation>%1 é escrito &apos;%2&apos; pelo padrão de data abreviada %3 e seria guardado como %4, que as execuções seguintes não reconhecem, e cada uma o gravaria de novo</translation>
+    </message>
+    <message>
+        <source>no day</source>
+        <translation>sem dia</translation>
+    </message>
+    <message>
+        <source>Z reduction of %1, printer %2, column %3: %4</source>
+        <translation>Redução Z de %1, impressora %2, coluna %3: %4</translation>
+    </message>
+    <message>
+        <source>Z reduction of %1, printer %2: %3</source>
+        <translation>Redução Z de %1, impressora %2: %3</translation>
+    </message>
+    <message>
+        <source>Item &apos;%1&apos; of %2, printer %3, column %4: %5</source>
+        <translation>Item &apos;%1&apos; de %2, impressora %3, coluna %4: %5</translation>
+    </message>
+    <message>
+        <source>column %1: %2</source>
+        <translation>coluna %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteBackend</name>
+    <message>
+        <source>The database directory %1 does not exist</source>
+        <translation>A pasta do banco de dados %1 não existe</translation>
+    </message>
+    <message>
+        <source>The database file %1 does not exist: check Caminho in Vendrake.ini, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
+        <translation>O arquivo de banco de dados %1 não existe: confira Caminho no Vendrake.ini, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; cria também as tabelas que o sistema da loja preenche)</translation>
+    </message>
+    <message>
+        <source>The database file %1 cannot be used in WAL mode</source>
+        <translation>O arquivo de banco de dados %1 não pode ser usado no modo WAL</translation>
+    </message>
+    <message>
+        <source>The database is not open</source>
+        <translation>O banco de dados não está aberto</translation>
+    </message>
+    <message>
+        <source> (the transaction was rolled back)</source>
+        <translation> (a transação foi desfeita)</translation>
+    </message>
+    <message>
+        <source>A transaction is already active</source>
+        <translation>Já há uma transação ativa</translation>
+    </message>
+    <message>
+        <source>No transaction is active</source>
+        <translation>Não há transação ativa</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteConnection</name>
+    <message>
+        <source>Qt&apos;s SQLite driver runs SQLite %1 (%2), but this program uses SQLite %3 (%4)</source>
+        <translation>O driver SQLite do Qt usa o SQLite %1 (%2), mas este programa usa o SQLite %3 (%4)</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SQLite driver gives no sqlite3 handle</source>
+        <translation>O driver SQLite do Qt não fornece um handle sqlite3</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SQLite driver %1 is not available: %2; install the Debian package %3</source>
+        <translation>O driver SQLite do Qt %1 não está disponível: %2; instale o pacote Debian %3</translation>
+    </message>
+    <message>
+        <source>Cannot open the database file %1: %2</source>
+        <translation>Não foi possível abrir o arquivo de banco de dados %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteCursor</name>
+    <message>
+        <source>The statement has more parameters than values</source>
+        <translation>O comando tem mais parâmetros do que valores</translation>
+    </message>
+    <message>
+        <source>The query returns no rows</source>
+        <translation>A consulta não retorna linhas</translation>
+    </message>
+    <message>
+        <source>Column %1 holds &apos;%2&apos;, which is not a 32-bit integer</source>
+        <translation>A coluna %1 contém &apos;%2&apos;, que não é um inteiro de 32 bits</translation>
+    </message>
+    <message>
+        <source>Column %1 holds &apos;%2&apos;, which is not a date</source>
+        <translation>A coluna %1 contém &apos;%2&apos;, que não é uma data</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteDayConversion</name>
+    <message>
+        <source>&apos;%1&apos; is not a day written as %2</source>
+        <translation>&apos;%1&apos; não é um dia escrito como %2</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Standard output could not be written in full</source>
+        <translation>A saída padrão não pôde ser gravada por completo</translation>
+    </message>
+    <message>
+        <source>Run &apos;orvek-cli --help&apos; for more.
+</source>
+        <translation>Execute &apos;orvek-cli --help&apos; para mais informações.
+</translation>
+    </message>
+</context>
+</TS>
