@@ -239,7 +239,8 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
         } catch (const RuntimeError& error) {
             throw abandonTransaction(error.message());
         }
-        m_savepointSet = oneText;
+        if (oneText)
+            m_savepointSet = true;
     }
     QSqlQuery query(writer());
     bool ok;
