@@ -316,25 +316,32 @@ TEST_P(DatabaseContract, TransactionUndoesARejectedStatementAlone) {
     const QStringList bad = {"INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, "
                              "TotalizadorParcial) Values(",
                              "'15/03/2024', 'ABC'", ", 'T'", ", )"};
+    // A day that does not exist: the statement parses, and the engine rejects it as it runs.
+    const QStringList badDay = {"INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, "
+                                "TotalizadorParcial) Values(",
+                                "'31/02/2024', 'ABC'", ", 'T'", ", 30.00)"};
     TDatabase& database = db->database();
     database.startTransaction();
     EXPECT_TRUE(database.inTransaction());
     execSQL(good);
     EXPECT_FALSE(failure([&] { execSQL(bad); }).empty());
     execSQL(good);
+    EXPECT_FALSE(failure([&] { execSQL(badDay); }).empty());
+    EXPECT_TRUE(database.inTransaction());
+    execSQL(good);
     // Not visible to others before the commit.
     EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"0"}}));
     database.commit();
     EXPECT_FALSE(database.inTransaction());
-    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"2"}}));
+    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"3"}}));
 
     database.startTransaction();
     execSQL(good);
     database.rollback();
-    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"2"}}));
+    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"3"}}));
     // Without a transaction each statement takes effect on its own.
     execSQL(good);
-    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"3"}}));
+    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"4"}}));
 }
 
 TEST_P(DatabaseContract, ATransactionThatCannotBeKeptIsTakenBackAndSaysSo) {

@@ -243,9 +243,11 @@ OdbcBackend::Savepoint OdbcBackend::savepoint() const {
         return {QStringLiteral("SAVE TRANSACTION orvek_statement"), QString(),
                 QStringLiteral("ROLLBACK TRANSACTION orvek_statement")};
     }
+    // psqlODBC sends an unbound text of several statements as one simple query.
     return {QStringLiteral("SAVEPOINT orvek_statement"),
             QStringLiteral("RELEASE SAVEPOINT orvek_statement"),
-            QStringLiteral("ROLLBACK TO SAVEPOINT orvek_statement")};
+            QStringLiteral("ROLLBACK TO SAVEPOINT orvek_statement"),
+            m_engine == Engine::PostgreSql};
 }
 
 bool OdbcBackend::hasObject(const QString& name) {

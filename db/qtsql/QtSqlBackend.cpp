@@ -200,6 +200,7 @@ void QtSqlBackend::close() {
         writer().rollback();
         m_inTransaction = false;
     }
+    m_savepointSet = false;
     removeConnection(m_readerName);
     removeConnection(m_writerName);
 }
@@ -240,16 +241,22 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
         return RuntimeError(text + QCoreApplication::translate(
                                        "QtSqlBackend", " (the transaction was rolled back)"));
     };
-    if (!guard.set.isEmpty()) {
+    const bool oneText = guard.oneText && params.empty() && !guard.release.isEmpty();
+    if (!guard.set.isEmpty() && !(oneText && m_savepointSet)) {
         try {
             run(guard.set);
         } catch (const RuntimeError& error) {
             throw abandonTransaction(error.message());
         }
+        if (oneText)
+            m_savepointSet = true;
     }
     QSqlQuery query(writer());
     bool ok;
-    if (params.empty()) {
+    if (oneText) {
+        ok = query.exec(statement + QStringLiteral(";\n") + guard.release + QStringLiteral(";\n") +
+                        guard.set);
+    } else if (params.empty()) {
         ok = query.exec(statement);
     } else {
         ok = query.prepare(statement);
@@ -271,7 +278,7 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
         }
         throw RuntimeError(text);
     }
-    if (!guard.release.isEmpty()) {
+    if (!guard.release.isEmpty() && !oneText) {
         try {
             run(guard.release);
         } catch (const RuntimeError& error) {
@@ -305,6 +312,7 @@ void QtSqlBackend::startTransaction() {
     if (!db.transaction())
         throw RuntimeError(message(db.lastError()));
     m_inTransaction = true;
+    m_savepointSet = false;
 }
 
 void QtSqlBackend::commit() {
@@ -314,12 +322,14 @@ void QtSqlBackend::commit() {
     if (!db.commit())
         throw RuntimeError(message(db.lastError()));
     m_inTransaction = false;
+    m_savepointSet = false;
 }
 
 void QtSqlBackend::rollback() {
     if (!m_inTransaction)
         throw RuntimeError(QCoreApplication::translate("QtSqlBackend", "No transaction is active"));
     m_inTransaction = false;
+    m_savepointSet = false;
     QSqlDatabase db = writer();
     if (!db.rollback())
         throw RuntimeError(message(db.lastError()));

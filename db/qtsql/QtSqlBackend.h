@@ -60,6 +60,11 @@ protected:
         QString set;
         QString release;
         QString undo;
+        // The engine takes several statements as one text in one round trip, stopping at the
+        // first that fails: the savepoint is then kept set between statements, each statement
+        // going out with its release and the next setting (a text that fails to parse runs
+        // none of them, so a savepoint set in the same text would not exist to undo it).
+        bool oneText = false;
     };
     virtual Savepoint savepoint() const { return {}; }
 
@@ -81,4 +86,6 @@ private:
     QString m_writerName;
     QString m_readerName;
     bool m_inTransaction = false;
+    // The savepoint of a one-text engine is set and waits for the next statement.
+    bool m_savepointSet = false;
 };
