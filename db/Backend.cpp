@@ -4,7 +4,11 @@
 #include "db/OdbcBackend.h"
 #include "db/RuntimeError.h"
 #include "db/SqliteBackend.h"
+#include "db/paradox/ParadoxBackend.h"
+#include "db/paradox/ParadoxTable.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <algorithm>
 
 Cursor::Cursor(Backend& owner) : m_owner(&owner) {
@@ -48,9 +52,27 @@ std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& a
         return std::make_unique<OdbcBackend>(aliasName, params);
     }
     if (driverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0) {
+        if (standardStorage(params) == StandardStorage::Paradox) {
+            return std::make_unique<ParadoxBackend>(params);
+        }
         return std::make_unique<SqliteBackend>(params);
     }
     throw RuntimeError(QStringLiteral("Unknown database driver: %1").arg(driverName));
+}
+
+StandardStorage standardStorage(const QStringList& params) {
+    const QString sqlite = SqliteBackend::databaseFile(params);
+    const QString paradox =
+        findFileNoCase(ParadoxBackend::folder(params), QStringLiteral("BR_REDUCAOZ.DB"));
+    const bool hasSqlite = QFileInfo(sqlite).isFile();
+    if (hasSqlite && !paradox.isEmpty()) {
+        throw RuntimeError(QCoreApplication::translate(
+                               "Backend", "The folder holds both %1 and %2: either may be the "
+                                          "wrong data, so the tool uses neither. Move away the "
+                                          "one that is not this shop's data")
+                               .arg(sqlite, paradox));
+    }
+    return hasSqlite || paradox.isEmpty() ? StandardStorage::Sqlite : StandardStorage::Paradox;
 }
 
 QString paramValue(const QStringList& params, const QString& name, bool* found) {

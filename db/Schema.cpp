@@ -22,6 +22,8 @@ QString dialectFile(SchemaDialect dialect) {
     switch (dialect) {
     case SchemaDialect::Sqlite:
         return QStringLiteral(":/schema/sqlite.sql");
+    case SchemaDialect::Paradox:
+        return QStringLiteral(":/schema/paradox.sql");
     case SchemaDialect::Firebird:
         return QStringLiteral(":/schema/firebird.sql");
     case SchemaDialect::PostgreSql:
@@ -106,6 +108,8 @@ SchemaDialect schemaDialect(TDatabase& database) {
     switch (database.backend().engine()) {
     case Engine::Sqlite:
         return SchemaDialect::Sqlite;
+    case Engine::Paradox:
+        return SchemaDialect::Paradox;
     case Engine::Firebird:
         return SchemaDialect::Firebird;
     case Engine::PostgreSql:

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
-  libsqlite3-dev sqlite3 libinih-dev libgtest-dev
+  libsqlite3-dev sqlite3 libinih-dev libgtest-dev pxlib-dev
   unixodbc unixodbc-dev tdsodbc odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils
   xvfb xauth

@@ -145,6 +145,8 @@ TEST_P(DatabaseContract, BindsParametersByPositionOutsideQuotedText) {
 }
 
 TEST_P(DatabaseContract, ReadsEachFieldKindAndNull) {
+    // A Paradox Long Integer keeps the lowest 32-bit value for its NULL.
+    const qint32 lowest = GetParam() == TestBackend::Paradox ? -2147483647 : -2147483647 - 1;
     // Accents, quotes and the column's full width must come back whole.
     const QString longText =
         QStringLiteral("SUBSTITUIÇÃO TRIBUTÁRIA ICMS ") + QString(51, QLatin1Char('x'));
@@ -153,8 +155,9 @@ TEST_P(DatabaseContract, ReadsEachFieldKindAndNull) {
                              "'1.234,56')")
                   .arg(longText),
               "INSERT INTO BR_ITENS_RZ (Serial) VALUES ('NULLS')",
-              "INSERT INTO BR_REDUCAOZ VALUES ('1999-12-31', 'MAX', '1', 2147483647, "
-              "-2147483648, '')",
+              QStringLiteral("INSERT INTO BR_REDUCAOZ VALUES ('1999-12-31', 'MAX', '1', "
+                             "2147483647, %1, '')")
+                  .arg(lowest),
               "INSERT INTO BR_REDUCAOZ (SERIAL) VALUES ('NULLS')"});
 
     TQuery& items = query({"SELECT Data_Movimento, Serial, Descricao, Valor FROM BR_ITENS_RZ",
@@ -182,13 +185,16 @@ TEST_P(DatabaseContract, ReadsEachFieldKindAndNull) {
     TField* last = counters.addField("QLast", "COO_FINAL", FieldKind::Integer);
     counters.open();
     EXPECT_EQ(first->asInteger(), 2147483647);
-    EXPECT_EQ(last->asInteger(), -2147483647 - 1);
+    EXPECT_EQ(last->asInteger(), lowest);
     counters.next();
     EXPECT_EQ(first->asInteger(), 0);
     EXPECT_TRUE(first->isNull());
 }
 
 TEST_P(DatabaseContract, OpeningFailsNamingAMissingColumnOrAWrongKind) {
+    if (GetParam() == TestBackend::Paradox) {
+        GTEST_SKIP() << "Paradox field kinds have their own table in paradox_test";
+    }
     db->exec("CREATE TABLE TIPOS (Inteiro INTEGER, Fracao NUMERIC(10, 2), Texto VARCHAR(10), "
              "Dia DATE)");
     struct Case {
@@ -221,13 +227,13 @@ TEST_P(DatabaseContract, OpeningFailsNamingAMissingColumnOrAWrongKind) {
 }
 
 TEST_P(DatabaseContract, SendsEachLineFollowedByCrLf) {
-    TQuery& q = query({"INSERT INTO BR_ITENS_RZ (Serial, Descricao) -- the line break ends this",
+    TQuery& q = query({"INSERT INTO OrvekAnalitico (Serie, Aliquota) -- the line break ends this",
                        "VALUES ('CRLF', 'a", "b')"});
-    EXPECT_EQ(q.statementText(), QStringLiteral("INSERT INTO BR_ITENS_RZ (Serial, Descricao) -- "
+    EXPECT_EQ(q.statementText(), QStringLiteral("INSERT INTO OrvekAnalitico (Serie, Aliquota) -- "
                                                 "the line break ends this\r\nVALUES ('CRLF', "
                                                 "'a\r\nb')\r\n"));
     q.execSQL();
-    EXPECT_EQ(db->rows("SELECT Descricao FROM BR_ITENS_RZ WHERE Serial = 'CRLF'"),
+    EXPECT_EQ(db->rows("SELECT Aliquota FROM OrvekAnalitico WHERE Serie = 'CRLF'"),
               (Rows{{"a\r\nb"}}));
 }
 
@@ -318,7 +324,11 @@ TEST_P(DatabaseContract, SourceResultsStayAsOpenedWhileInserting) {
                      QStringLiteral("'%1', 'ABC'")
                          .arg(dayText(dia->asDateTime().date(), "dd/mm/yyyy", QLatin1Char('/'))),
                      ", 18", ", 1.00)"});
-            execSQL({"INSERT INTO BR_ITENS_RZ VALUES ('2024-03-16', 'NEW', 'Late', '7', '1,00')"});
+            // The tool never writes the source tables of a Paradox folder.
+            if (GetParam() != TestBackend::Paradox) {
+                execSQL({"INSERT INTO BR_ITENS_RZ VALUES ('2024-03-16', 'NEW', 'Late', '7', "
+                         "'1,00')"});
+            }
         }
         analytic.close();
         if (inTransaction) {
@@ -407,6 +417,7 @@ TEST_P(DatabaseContract, FirstPrepareOpensAConnectionThatFailedToOpen) {
     };
     switch (GetParam()) {
     case TestBackend::Sqlite:
+    case TestBackend::Paradox:
         ASSERT_TRUE(QDir().rename(caminho, moved));
         break;
     case TestBackend::Firebird:
@@ -420,6 +431,7 @@ TEST_P(DatabaseContract, FirstPrepareOpensAConnectionThatFailedToOpen) {
     EXPECT_FALSE(database.connected());
     switch (GetParam()) {
     case TestBackend::Sqlite:
+    case TestBackend::Paradox:
         ASSERT_TRUE(QDir().rename(moved, caminho));
         break;
     case TestBackend::Firebird:

@@ -60,8 +60,9 @@ TEST(SchemaScript, SplitsStatementsObjectsAndTerminators) {
 }
 
 TEST(SchemaScript, EveryEngineCreatesTheFourTables) {
-    for (SchemaDialect dialect : {SchemaDialect::Sqlite, SchemaDialect::Firebird,
-                                  SchemaDialect::PostgreSql, SchemaDialect::SqlServer}) {
+    for (SchemaDialect dialect :
+         {SchemaDialect::Sqlite, SchemaDialect::Paradox, SchemaDialect::Firebird,
+          SchemaDialect::PostgreSql, SchemaDialect::SqlServer}) {
         QStringList names;
         for (const SchemaObject& object : schemaObjects(dialect)) {
             EXPECT_FALSE(object.statements.isEmpty()) << object.name.toStdString();
