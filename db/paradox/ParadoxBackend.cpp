@@ -294,6 +294,28 @@ void ParadoxBackend::loadTables(bool all) {
             }
         }
     }
+    // A Number or Money field is a double: beyond 13 integer digits an amount's cents are lost,
+    // and a summary row with a rounded amount is a wrong filing. Such an insert is refused
+    // alone, as the servers refuse an amount beyond their columns' precision.
+    const QString refusal =
+        tr("The amount has more digits than a Paradox Number or Money field keeps exactly");
+    for (const Table& table : m_tables) {
+        if (!table.target || table.file.isEmpty()) {
+            continue;
+        }
+        for (const ParadoxField& field : table.info.fields) {
+            if (field.type != pxfNumber && field.type != pxfCurrency) {
+                continue;
+            }
+            QString message = refusal;
+            message.replace(QLatin1Char('\''), QLatin1String("''"));
+            exec(m_loader,
+                 QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN "
+                                "abs(NEW.%3) >= 1e13 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                     .arg(quoted(QStringLiteral("orvek_exact_%1_%2").arg(table.name, field.name)),
+                          quoted(table.name), quoted(field.name), message));
+        }
+    }
     exec(m_loader, QStringLiteral("ANALYZE"));
 }
 

@@ -408,6 +408,17 @@ void syncDirectory(const QString& dir) {
     }
 }
 
+// pxlib 0.6.8 writes code page 1252 into every header it creates and takes no other; a table
+// rewritten in its own code page gets that back in the header's DOS code page word.
+void setHeaderCodePage(const QString& file, int codePage) {
+    constexpr qint64 kCodePageOffset = 0x6A;
+    QFile f(file);
+    const char bytes[2] = {char(codePage & 0xFF), char((codePage >> 8) & 0xFF)};
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(kCodePageOffset) || f.write(bytes, 2) != 2) {
+        throw RuntimeError(tr("Cannot write %1").arg(file));
+    }
+}
+
 QString besideName(const QString& file) {
     return file + QStringLiteral(".orvek-new");
 }
@@ -711,6 +722,9 @@ void writeParadoxTable(const QString& file, const std::vector<ParadoxField>& fie
                 check(db, rc);
             }
             doc.closeSynced(copy);
+        }
+        if (codePage != 1252) {
+            setHeaderCodePage(copy, codePage);
         }
         // pxlib wrote through a file of its own: flush that to disk before the rename.
         const int fd = ::open(QFile::encodeName(copy).constData(), O_RDONLY);
