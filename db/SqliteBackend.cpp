@@ -349,7 +349,10 @@ void SqliteBackend::open() {
             QStringLiteral("The database directory %1 does not exist").arg(info.path()));
     }
     if (!info.exists()) {
-        throw RuntimeError(QStringLiteral("The database file %1 does not exist").arg(m_file));
+        throw RuntimeError(QStringLiteral("The database file %1 does not exist, nor the Paradox "
+                                          "table BR_REDUCAOZ.DB beside it; orvek-cli init "
+                                          "--with-source creates the tables there")
+                               .arg(m_file));
     }
     m_writer = std::make_unique<SqliteConnection>(m_connectionName + QStringLiteral("-writer"),
                                                   m_file, SqliteConnection::Mode::ReadWrite);

@@ -600,7 +600,10 @@ TEST(SqliteConnection, MissingDirectoryOrFileIsAnErrorNamingThePath) {
     } catch (const RuntimeError& error) {
         EXPECT_EQ(
             error.message(),
-            QStringLiteral("The database file %1/Confeccao.db does not exist").arg(missingDir));
+            QStringLiteral("The database file %1/Confeccao.db does not exist, nor the Paradox "
+                           "table BR_REDUCAOZ.DB beside it; orvek-cli init --with-source creates "
+                           "the tables there")
+                .arg(missingDir));
     }
     EXPECT_FALSE(QFile::exists(missingDir + "/Confeccao.db")) << "a database was created";
     EXPECT_FALSE(database.connected());

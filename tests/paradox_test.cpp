@@ -19,6 +19,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -283,6 +284,227 @@ TEST_F(ParadoxFolder, ACharacterTheTargetsCodePageLacksIsRefusedNotReplaced) {
     EXPECT_EQ(run(), QStringLiteral("'ΩMEGA' cannot be written to field Serie of OrvekMestre.DB: "
                                     "code page 1252 has no place for one of its characters"));
     EXPECT_EQ(tableRows("OrvekMestre").size(), 0u);
+}
+
+TEST_F(ParadoxFolder, TheFolderSelectsItsStorageAndRefusesToChooseBetweenTwo) {
+    struct Case {
+        const char* name;
+        bool sqlite;
+        const char* paradox; // the file name of BR_REDUCAOZ.DB, or nullptr
+        std::optional<Engine> engine;
+        QString error;
+    };
+    const QString dirPath = dir.path();
+    const Case cases[] = {
+        {"SQLite file only", true, nullptr, Engine::Sqlite, {}},
+        {"Paradox tables only, lower case", false, "br_reducaoz.db", Engine::Paradox, {}},
+        {"both", true, "BR_REDUCAOZ.DB", std::nullopt,
+         QStringLiteral("The folder holds both %1/Confeccao.db and %1/BR_REDUCAOZ.DB: either may "
+                        "be the wrong data, so the tool uses neither. Move away the one that is "
+                        "not this shop's data")
+             .arg(dirPath)},
+        {"neither", false, nullptr, std::nullopt,
+         QStringLiteral("The database file %1/Confeccao.db does not exist, nor the Paradox table "
+                        "BR_REDUCAOZ.DB beside it; orvek-cli init --with-source creates the "
+                        "tables there")
+             .arg(dirPath)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : QDir(dirPath).entryList(QDir::Files)) {
+            QFile::remove(path(file));
+        }
+        if (c.sqlite) {
+            QFile file(path("Confeccao.db"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        if (c.paradox != nullptr) {
+            writeTable(path(QString::fromLatin1(c.paradox)), kReducaoFields, 1252, {});
+        }
+        database().close();
+        try {
+            database().open();
+            EXPECT_EQ(c.error, QString());
+            ASSERT_TRUE(c.engine.has_value());
+            EXPECT_EQ(database().backend().engine(), *c.engine);
+        } catch (const RuntimeError& error) {
+            EXPECT_EQ(error.message(), c.error);
+        }
+    }
+}
+
+// A small month of data: days 1..days of March, printers serials S001.., three items each.
+void fillSource(TestDatabase& db, int days, int printers) {
+    QStringList reductions;
+    QStringList items;
+    for (int d = 1; d <= days; ++d) {
+        const QString day = QDate(2024, 3, d).toString(Qt::ISODate);
+        for (int p = 1; p <= printers; ++p) {
+            const QString serial = QStringLiteral("S%1").arg(p, 3, 10, QLatin1Char('0'));
+            reductions << QStringLiteral("('%1', '%2', '%3', %4, %5, 'MP-20 FI')")
+                              .arg(day, serial)
+                              .arg(p)
+                              .arg(d * 100)
+                              .arg(d * 100 + 50);
+            items << QStringLiteral("('%1', '%2', '2. VENDA BRUTA DIÁRIA', '', '%3,50')")
+                         .arg(day, serial)
+                         .arg(d * 10 + p)
+                  << QStringLiteral("('%1', '%2', 'ICMS 18,00%%', '18,00', '%3,00')")
+                         .arg(day, serial)
+                         .arg(p)
+                  << QStringLiteral("('%1', '%2', 'NÃO TRIBUTADO ICMS', 'N', '1,25')")
+                         .arg(day, serial);
+        }
+    }
+    ASSERT_TRUE(db.exec("INSERT INTO BR_REDUCAOZ VALUES " + reductions.join(',')));
+    ASSERT_TRUE(db.exec("INSERT INTO BR_ITENS_RZ VALUES " + items.join(',')));
+}
+
+class ParadoxRun : public testing::Test {
+protected:
+    void SetUp() override {
+        for (TQuery* query : {&mestre, &analitico}) {
+            query->setDatabaseName(QStringLiteral("Confeccao"));
+        }
+        mestre.setObjectName(QStringLiteral("QOrvekMestre"));
+        analitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
+        configureQOrvekMestre(mestre);
+        configureQOrvekAnalitico(analitico);
+    }
+
+    QString run(TestDatabase& db, const ExportProgress& progress = {}) {
+        ExportHooks hooks;
+        hooks.progress = progress;
+        try {
+            runExport({db.database(), mestre, analitico, contarRegistro}, QDate(2024, 3, 1),
+                      QDate(2024, 3, 31), kBrazil, hooks);
+        } catch (const RuntimeError& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    TQuery mestre;
+    TQuery analitico;
+    TContarRegistro contarRegistro;
+};
+
+const QString kMasterRows = QStringLiteral("SELECT * FROM OrvekMestre ORDER BY Emissao, Serie");
+const QString kAnalyticRows =
+    QStringLiteral("SELECT * FROM OrvekAnalitico ORDER BY Emissao, Serie, Aliquota");
+
+TEST_F(ParadoxRun, ALockFileOfAnotherProgramStopsTheRunBeforeItWrites) {
+    TestDatabase db(TestBackend::Paradox);
+    fillSource(db, 1, 2);
+    const QString folder = db.settings().caminho;
+    for (const char* lock :
+         {"PDOXUSRS.LCK", "pdoxusrs.net", "OrvekMestre.LCK", "ORVEKANALITICO.lck"}) {
+        SCOPED_TRACE(lock);
+        const QString file = QDir(folder).filePath(QString::fromLatin1(lock));
+        QFile(file).open(QIODevice::WriteOnly);
+        const QString error = run(db);
+        EXPECT_TRUE(error.contains(file)) << text(error);
+        EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"0"}}));
+        EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"0"}}));
+        QFile::remove(file);
+    }
+    // A keyed summary table: the tool cannot keep its index exact.
+    QFile(QDir(folder).filePath("OrvekAnalitico.PX")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(run(db), QStringLiteral("OrvekAnalitico.DB is a keyed table (primary index "
+                                      "OrvekAnalitico.PX); the tool cannot keep that index exact, "
+                                      "so it writes nothing to it"));
+    QFile::remove(QDir(folder).filePath("OrvekAnalitico.PX"));
+    EXPECT_EQ(run(db), QString());
+    EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"2"}}));
+}
+
+TEST_F(ParadoxRun, TwoRunsOnOneFolderNeverWriteAtOnce) {
+    TestDatabase db(TestBackend::Paradox);
+    fillSource(db, 1, 2);
+    // Another run holds its source query open on the folder.
+    TDatabase other;
+    other.setDatabaseName(QStringLiteral("Outra"));
+    other.setDriverName(QStringLiteral("STANDARD"));
+    other.params() = db.params();
+    TQuery open;
+    open.setDatabaseName(QStringLiteral("Outra"));
+    open.sql() = QStringList{QStringLiteral("SELECT SERIAL FROM BR_REDUCAOZ")};
+    open.open();
+    EXPECT_EQ(run(db), QStringLiteral("Another run of the tool is working on the tables of %1; "
+                                      "try again when it has finished")
+                           .arg(db.settings().caminho));
+    open.close();
+    EXPECT_EQ(run(db), QString());
+    EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"2"}}));
+}
+
+// Each pass is killed part-way, at a row and at moments that fall inside the writing of a
+// table; every table must then read back whole with the rows of its last commit, and a rerun
+// must leave what an uninterrupted run leaves.
+TEST_F(ParadoxRun, AKilledRunLeavesWholeTablesAndARerunCompletesThem) {
+    constexpr int kDays = 25;
+    constexpr int kPrinters = 50; // 1250 master rows: a commit of 1000, then a pending group
+    TestDatabase whole(TestBackend::Paradox);
+    fillSource(whole, kDays, kPrinters);
+    ASSERT_EQ(run(whole), QString());
+    const Rows masterRows = whole.rows(kMasterRows);
+    const Rows analyticRows = whole.rows(kAnalyticRows);
+    ASSERT_EQ(masterRows.size(), size_t(kDays * kPrinters));
+
+    TestDatabase db(TestBackend::Paradox);
+    fillSource(db, kDays, kPrinters);
+    db.database().close();
+    // Kills at a row count: in the master pass after its first commit, then in the analytic
+    // pass; kills after a delay land anywhere, the writing of a table included.
+    struct Kill {
+        int atCount;
+        int afterMs;
+    };
+    const Kill kills[] = {{1100, 0}, {kDays * kPrinters + 1500, 0}, {0, 120}, {0, 300}, {0, 450},
+                          {0, 600}};
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.atCount ? "at row " + std::to_string(kill.atCount)
+                                  : "after " + std::to_string(kill.afterMs) + " ms");
+        const qsizetype masterBefore = db.rows(kMasterRows).size();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            run(db, [&](qint32 count) {
+                if (count == kill.atCount) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+            });
+            _exit(0);
+        }
+        if (kill.afterMs > 0) {
+            ::usleep(useconds_t(kill.afterMs) * 1000);
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const Rows master = db.rows(kMasterRows);
+        const Rows analytic = db.rows(kAnalyticRows);
+        if (WIFSIGNALED(status)) {
+            // Master rows stay in whole groups of a commit; analytic rows all or none.
+            EXPECT_TRUE(master.size() % 1000 == 0 || master.size() == masterRows.size())
+                << master.size();
+            EXPECT_TRUE(analytic.empty() || analytic == analyticRows) << analytic.size();
+        }
+        if (kill.atCount == 1100) {
+            EXPECT_EQ(master.size(), 1000u);
+        }
+        EXPECT_GE(master.size(), size_t(masterBefore));
+        for (size_t i = 0; i < master.size(); ++i) {
+            EXPECT_NE(master[i], i > 0 ? master[i - 1] : QStringList()) << "row " << i;
+        }
+    }
+    EXPECT_EQ(run(db), QString());
+    EXPECT_EQ(db.rows(kMasterRows), masterRows);
+    EXPECT_EQ(db.rows(kAnalyticRows), analyticRows);
+    // A rerun writes nothing.
+    EXPECT_EQ(run(db), QString());
+    EXPECT_EQ(db.rows(kMasterRows), masterRows);
+    EXPECT_EQ(db.rows(kAnalyticRows), analyticRows);
 }
 
 } // namespace

@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <limits>
+#include <map>
 #include <memory>
+#include <sys/stat.h>
 // pxlib's header declares its C functions without C linkage.
 extern "C" {
 #include <paradox.h>
@@ -40,7 +43,160 @@ void errorHandler(pxdoc_t*, int, const char* message, void* data) {
     static_cast<PxErrors*>(data)->last = QString::fromLocal8Bit(message).trimmed();
 }
 
-// One pxlib document, with its error text, freed on every path.
+// A file seen through a few cached pages. pxlib seeks and reads the whole header again for
+// every record it writes; through plain stdio that is some hundred system calls a record. Here
+// those land in memory, and memory stays bounded by the page count, not the table's size.
+class PagedFile {
+public:
+    PagedFile(int fd, off_t size) : m_fd(fd), m_size(size) {}
+    ~PagedFile() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    PagedFile(const PagedFile&) = delete;
+    PagedFile& operator=(const PagedFile&) = delete;
+
+    // A stdio stream over this file; the stream does not own it.
+    FILE* stream() {
+        static const cookie_io_functions_t functions = {
+            [](void* c, char* buf, size_t size) -> ssize_t {
+                return static_cast<PagedFile*>(c)->read(buf, size);
+            },
+            [](void* c, const char* buf, size_t size) -> ssize_t {
+                return static_cast<PagedFile*>(c)->write(buf, size);
+            },
+            [](void* c, off64_t* offset, int whence) -> int {
+                return static_cast<PagedFile*>(c)->seek(offset, whence);
+            },
+            [](void*) -> int { return 0; },
+        };
+        FILE* fp = fopencookie(this, "r+", functions);
+        if (fp != nullptr) {
+            // pxlib's reads and writes go straight to the pages.
+            std::setvbuf(fp, nullptr, _IONBF, 0);
+        }
+        return fp;
+    }
+
+    // Writes the changed pages and flushes the file to disk. False on an error (errno set).
+    bool sync() {
+        for (auto& [index, page] : m_pages) {
+            if (!flushPage(index, page)) {
+                return false;
+            }
+        }
+        return m_ioError == 0 && ::fsync(m_fd) == 0;
+    }
+    int ioError() const { return m_ioError; }
+
+private:
+    static constexpr off_t kPageSize = 64 * 1024;
+    static constexpr size_t kMaxPages = 32;
+    struct Page {
+        QByteArray bytes;
+        bool dirty = false;
+        unsigned long long used = 0;
+    };
+
+    bool flushPage(off_t index, Page& page) {
+        if (!page.dirty) {
+            return true;
+        }
+        const off_t start = index * kPageSize;
+        const off_t length = std::min<off_t>(kPageSize, m_size - start);
+        if (length > 0 && ::pwrite(m_fd, page.bytes.constData(), size_t(length), start) != length) {
+            m_ioError = errno != 0 ? errno : EIO;
+            return false;
+        }
+        page.dirty = false;
+        return true;
+    }
+
+    Page* page(off_t index) {
+        const auto found = m_pages.find(index);
+        if (found != m_pages.end()) {
+            found->second.used = ++m_clock;
+            return &found->second;
+        }
+        if (m_pages.size() >= kMaxPages) {
+            auto oldest = m_pages.begin();
+            for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
+                if (it->second.used < oldest->second.used) {
+                    oldest = it;
+                }
+            }
+            if (!flushPage(oldest->first, oldest->second)) {
+                return nullptr;
+            }
+            m_pages.erase(oldest);
+        }
+        Page fresh;
+        fresh.bytes = QByteArray(qsizetype(kPageSize), '\0');
+        const ssize_t got = ::pread(m_fd, fresh.bytes.data(), size_t(kPageSize), index * kPageSize);
+        if (got < 0) {
+            m_ioError = errno;
+            return nullptr;
+        }
+        fresh.used = ++m_clock;
+        return &m_pages.emplace(index, std::move(fresh)).first->second;
+    }
+
+    ssize_t read(char* buf, size_t size) {
+        size_t done = 0;
+        while (done < size && m_position < m_size) {
+            Page* p = page(m_position / kPageSize);
+            if (p == nullptr) {
+                return -1;
+            }
+            const off_t inPage = m_position % kPageSize;
+            const size_t n = size_t(
+                std::min<off_t>({kPageSize - inPage, off_t(size - done), m_size - m_position}));
+            std::memcpy(buf + done, p->bytes.constData() + inPage, n);
+            done += n;
+            m_position += off_t(n);
+        }
+        return ssize_t(done);
+    }
+
+    ssize_t write(const char* buf, size_t size) {
+        size_t done = 0;
+        while (done < size) {
+            Page* p = page(m_position / kPageSize);
+            if (p == nullptr) {
+                return done > 0 ? ssize_t(done) : -1;
+            }
+            const off_t inPage = m_position % kPageSize;
+            const size_t n = size_t(std::min<off_t>(kPageSize - inPage, off_t(size - done)));
+            std::memcpy(p->bytes.data() + inPage, buf + done, n);
+            p->dirty = true;
+            done += n;
+            m_position += off_t(n);
+            m_size = std::max(m_size, m_position);
+        }
+        return ssize_t(done);
+    }
+
+    int seek(off64_t* offset, int whence) {
+        const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m_position : m_size;
+        if (base + *offset < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        m_position = base + *offset;
+        *offset = m_position;
+        return 0;
+    }
+
+    int m_fd;
+    off_t m_size;
+    off_t m_position = 0;
+    int m_ioError = 0;
+    unsigned long long m_clock = 0;
+    std::map<off_t, Page> m_pages;
+};
+
+// One pxlib document over a paged file, with its error text, freed on every path.
 class PxDoc {
 public:
     PxDoc() {
@@ -69,12 +225,8 @@ public:
     pxdoc_t* get() const { return m_doc; }
     QString error() const { return m_errors.last; }
 
-    void open(const QString& file, const char* mode) {
-        m_fp = std::fopen(QFile::encodeName(file).constData(), mode);
-        if (m_fp == nullptr) {
-            throw RuntimeError(
-                tr("Cannot open %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
-        }
+    void open(const QString& file, bool forWriting) {
+        attach(file, forWriting ? O_RDWR : O_RDONLY);
         if (PX_open_fp(m_doc, m_fp) < 0) {
             throw RuntimeError(
                 tr("%1 is not a Paradox table pxlib can read: %2").arg(file, error()));
@@ -82,6 +234,7 @@ public:
         m_open = true;
     }
     void create(const QString& file, const std::vector<ParadoxField>& fields, int codePage) {
+        attach(file, O_RDWR | O_CREAT | O_TRUNC);
         auto* pxf = static_cast<pxfield_t*>(std::malloc(sizeof(pxfield_t) * fields.size()));
         for (size_t i = 0; i < fields.size(); ++i) {
             pxf[i].px_fname = strdup(fields[i].name.toLatin1().constData());
@@ -89,9 +242,7 @@ public:
             pxf[i].px_flen = fields[i].length;
             pxf[i].px_fdc = fields[i].decimals;
         }
-        const QByteArray name = QFile::encodeName(file);
-        if (PX_create_file(m_doc, pxf, int(fields.size()), name.constData(), pxfFileTypNonIndexDB) <
-            0) {
+        if (PX_create_fp(m_doc, pxf, int(fields.size()), m_fp, pxfFileTypNonIndexDB) < 0) {
             throw RuntimeError(tr("Cannot create the table %1: %2").arg(file, error()));
         }
         m_open = true;
@@ -100,26 +251,49 @@ public:
         const QByteArray table = QFileInfo(file).completeBaseName().toLatin1();
         PX_set_parameter(m_doc, "tablename", table.constData());
     }
-    // Writes the header and releases the file; throws when the flush to disk fails.
-    void closeSynced(const QString& file) {
+    // Writes the header, flushes the file to disk and releases it. Throws when that fails.
+    // pxlib 0.6.8 writes code page 1252 into every header it creates and takes no other: a
+    // table written in another code page gets it in the header's DOS code page word.
+    void closeSynced(const QString& file, int codePage = 1252) {
         PX_close(m_doc);
         m_open = false;
-        if (m_fp != nullptr) {
-            const bool ok = std::fflush(m_fp) == 0 && ::fsync(fileno(m_fp)) == 0;
-            const int saved = errno;
-            std::fclose(m_fp);
-            m_fp = nullptr;
-            if (!ok) {
-                throw RuntimeError(tr("Cannot write %1: %2")
-                                       .arg(file, QString::fromLocal8Bit(std::strerror(saved))));
-            }
+        if (codePage != 1252) {
+            constexpr long kCodePageOffset = 0x6A;
+            const char bytes[2] = {char(codePage & 0xFF), char((codePage >> 8) & 0xFF)};
+            std::fseek(m_fp, kCodePageOffset, SEEK_SET);
+            std::fwrite(bytes, 1, 2, m_fp);
+        }
+        std::fflush(m_fp);
+        const bool ok = m_file->sync();
+        const int saved = m_file->ioError() != 0 ? m_file->ioError() : errno;
+        std::fclose(m_fp);
+        m_fp = nullptr;
+        m_file.reset();
+        if (!ok) {
+            throw RuntimeError(
+                tr("Cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(saved))));
         }
     }
-    void setFile(FILE* fp) { m_fp = fp; }
 
 private:
+    void attach(const QString& file, int flags) {
+        const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            throw RuntimeError(
+                tr("Cannot open %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        struct stat info {};
+        ::fstat(fd, &info);
+        m_file = std::make_unique<PagedFile>(fd, info.st_size);
+        m_fp = m_file->stream();
+        if (m_fp == nullptr) {
+            throw RuntimeError(tr("Cannot open %1").arg(file));
+        }
+    }
+
     PxErrors m_errors;
     pxdoc_t* m_doc = nullptr;
+    std::unique_ptr<PagedFile> m_file;
     FILE* m_fp = nullptr;
     bool m_open = false;
 };
@@ -408,17 +582,6 @@ void syncDirectory(const QString& dir) {
     }
 }
 
-// pxlib 0.6.8 writes code page 1252 into every header it creates and takes no other; a table
-// rewritten in its own code page gets that back in the header's DOS code page word.
-void setHeaderCodePage(const QString& file, int codePage) {
-    constexpr qint64 kCodePageOffset = 0x6A;
-    QFile f(file);
-    const char bytes[2] = {char(codePage & 0xFF), char((codePage >> 8) & 0xFF)};
-    if (!f.open(QIODevice::ReadWrite) || !f.seek(kCodePageOffset) || f.write(bytes, 2) != 2) {
-        throw RuntimeError(tr("Cannot write %1").arg(file));
-    }
-}
-
 QString besideName(const QString& file) {
     return file + QStringLiteral(".orvek-new");
 }
@@ -552,13 +715,13 @@ QString sqliteColumns(const std::vector<ParadoxField>& fields, const QString& ta
 
 ParadoxTableInfo readParadoxHeader(const QString& file) {
     PxDoc doc;
-    doc.open(file, "rb");
+    doc.open(file, false);
     return headerOf(doc, file);
 }
 
 ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QString& name) {
     PxDoc doc;
-    doc.open(file, "rb");
+    doc.open(file, false);
     ParadoxTableInfo info = headerOf(doc, file);
     Converter fromCodePage("UTF-8", codePageName(info.codePage).constData());
     if (!fromCodePage.valid()) {
@@ -679,7 +842,7 @@ void appendParadoxRows(const ParadoxTableInfo& table, sqlite3* db, const QString
     copyFile(table.file, copy);
     try {
         PxDoc doc;
-        doc.open(copy, "r+b");
+        doc.open(copy, true);
         RecordWriter writer(doc.get(), table);
         int rc;
         while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
@@ -714,27 +877,16 @@ void writeParadoxTable(const QString& file, const std::vector<ParadoxField>& fie
                 Stmt select(db,
                             QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(source)));
                 int rc;
+                int position = 0;
                 while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-                    if (PX_put_record(doc.get(), writer.fill(select.stmt)) < 0) {
+                    if (PX_put_recordn(doc.get(), writer.fill(select.stmt), position++) < 0) {
                         throw RuntimeError(tr("Cannot write %1: %2").arg(file, doc.error()));
                     }
                 }
                 check(db, rc);
             }
-            doc.closeSynced(copy);
+            doc.closeSynced(copy, codePage);
         }
-        if (codePage != 1252) {
-            setHeaderCodePage(copy, codePage);
-        }
-        // pxlib wrote through a file of its own: flush that to disk before the rename.
-        const int fd = ::open(QFile::encodeName(copy).constData(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-            throw RuntimeError(tr("Cannot write %1").arg(file));
-        }
-        ::close(fd);
     } catch (...) {
         QFile::remove(copy);
         throw;
