@@ -286,6 +286,118 @@ TEST_F(ParadoxFolder, ACharacterTheTargetsCodePageLacksIsRefusedNotReplaced) {
     EXPECT_EQ(tableRows("OrvekMestre").size(), 0u);
 }
 
+// A table assembled byte by byte from the published layout of Paradox 7 tables, as another
+// program writes them: code page 850, two data blocks of one record each, a NULL Long Integer.
+QByteArray handMadeReducoes() {
+    constexpr int kHeaderSize = 0x800;
+    constexpr int kBlockSize = 0x800;
+    struct Field {
+        const char* name;
+        char type;
+        char size;
+    };
+    const Field fields[] = {{"DATA_MOVIMENTO", 0x02, 4}, {"SERIAL", 0x01, 10},
+                            {"N_CAIXA", 0x01, 3},        {"COO_INICIAL", 0x04, 4},
+                            {"COO_FINAL", 0x04, 4},      {"MODELO", 0x01, 12}};
+    constexpr int kRecordSize = 4 + 10 + 3 + 4 + 4 + 12;
+    QByteArray file(kHeaderSize + 2 * kBlockSize, '\0');
+    const auto put16 = [&](int at, int value) {
+        file[at] = char(value & 0xFF);
+        file[at + 1] = char((value >> 8) & 0xFF);
+    };
+    put16(0x00, kRecordSize);
+    put16(0x02, kHeaderSize);
+    file[0x04] = 2; // a table without a primary key
+    file[0x05] = 2; // blocks of 2 KiB
+    put16(0x06, 2); // records
+    put16(0x0A, 3); // the next block to use
+    put16(0x0C, 2); // blocks in the file
+    put16(0x0E, 1); // first block
+    put16(0x10, 2); // last block
+    put16(0x21, 6); // fields
+    file[0x29] = 0x62;
+    file[0x39] = 0x0C; // Paradox 7
+    put16(0x3A, 2);
+    put16(0x58, 0x010C);
+    put16(0x5A, 0x010C);
+    put16(0x6A, 850); // DOS code page
+    int at = 0x78;
+    for (const Field& field : fields) {
+        file[at++] = field.type;
+        file[at++] = field.size;
+    }
+    at += 4 + 4 * 6; // the table name pointer and the field name pointers
+    const QByteArray table = "BR_REDUCAOZ.DB";
+    file.replace(at, table.size(), table);
+    at += 261;
+    for (const Field& field : fields) {
+        const QByteArray name(field.name);
+        file.replace(at, name.size(), name);
+        at += name.size() + 1;
+    }
+    for (int i = 1; i <= 6; ++i) {
+        put16(at, i);
+        at += 2;
+    }
+    file.replace(at, 8, "ANSIINTL");
+    // Values are big-endian with the sign bit flipped; all zero bytes are a NULL.
+    const auto record = [](int day, const QByteArray& serial, const QByteArray& caixa,
+                           std::optional<int> first, int last, const QByteArray& modelo) {
+        QByteArray r;
+        const auto flipped = [&r](qint64 value) {
+            const quint32 v = quint32(value) ^ 0x80000000u;
+            r.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+        };
+        flipped(day);
+        r.append(serial.leftJustified(10, '\0'));
+        r.append(caixa.leftJustified(3, '\0'));
+        if (first) {
+            flipped(*first);
+        } else {
+            r.append(QByteArray(4, '\0'));
+        }
+        flipped(last);
+        r.append(modelo.leftJustified(12, '\0'));
+        return r;
+    };
+    // Block 1 links to block 2; the last record of a block lies (records - 1) * size on.
+    put16(kHeaderSize + 0, 2);
+    file.replace(kHeaderSize + 6, kRecordSize,
+                 record(QDate(2024, 3, 15).toJulianDay() - 1721425, "A\x80\xC7O-1", "1", 100, 250,
+                        "MP-20 FI"));
+    put16(kHeaderSize + kBlockSize + 2, 1);
+    file.replace(
+        kHeaderSize + kBlockSize + 6, kRecordSize,
+        record(QDate(2024, 3, 16).toJulianDay() - 1721425, "B", "2", std::nullopt, 300, "M"));
+    return file;
+}
+
+TEST_F(ParadoxFolder, ReadsATableWrittenByAnotherProgram) {
+    QFile file(path("BR_REDUCAOZ.DB"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(handMadeReducoes());
+    file.close();
+    database().open();
+    TQuery q;
+    q.setObjectName(QStringLiteral("QTeste"));
+    q.setDatabaseName(QStringLiteral("Confeccao"));
+    q.sql() = QStringList{QStringLiteral("SELECT * FROM BR_REDUCAOZ ORDER BY DATA_MOVIMENTO")};
+    TField* dia = q.addField("QDia", "DATA_MOVIMENTO", FieldKind::DateTime);
+    TField* serial = q.addField("QSerial", "SERIAL", FieldKind::Text);
+    TField* first = q.addField("QFirst", "COO_INICIAL", FieldKind::Integer);
+    TField* last = q.addField("QLast", "COO_FINAL", FieldKind::Integer);
+    TField* modelo = q.addField("QModelo", "MODELO", FieldKind::Text);
+    q.open();
+    Rows rows;
+    for (; !q.eof(); q.next()) {
+        rows.push_back({dia->asDateTime().toString(Qt::ISODate), serial->asString(),
+                        first->isNull() ? QStringLiteral("<null>") : first->asString(),
+                        last->asString(), modelo->asString()});
+    }
+    EXPECT_EQ(rows, (Rows{{"2024-03-15T00:00:00", "AÇÃO-1", "100", "250", "MP-20 FI"},
+                          {"2024-03-16T00:00:00", "B", "<null>", "300", "M"}}));
+}
+
 TEST_F(ParadoxFolder, TheFolderSelectsItsStorageAndRefusesToChooseBetweenTwo) {
     struct Case {
         const char* name;
