@@ -41,6 +41,14 @@ QString CommandComponents::embeddedDatabaseFile() const {
     if (!m_database.aliasName().isEmpty() ||
         m_database.driverName().compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) != 0)
         return {};
+    // A folder of Paradox tables gets no SQLite file; one holding both storages is refused
+    // when the connection opens.
+    try {
+        if (standardStorage(m_database.params()) == StandardStorage::Paradox)
+            return {};
+    } catch (const RuntimeError&) {
+        return {};
+    }
     return SqliteBackend::databaseFile(m_database.params());
 }
 

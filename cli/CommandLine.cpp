@@ -11,6 +11,7 @@ const QString kInicio = QStringLiteral("inicio");
 const QString kFinal = QStringLiteral("final");
 const QString kDryRun = QStringLiteral("dry-run");
 const QString kWithSource = QStringLiteral("with-source");
+const QString kParadox = QStringLiteral("paradox");
 
 // The one value of an option that must be given once.
 QString onlyValue(const QCommandLineParser& parser, const QString& option) {
@@ -72,6 +73,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kWithSource, QString()});
     } else if (first == QLatin1String("demo")) {
         command.kind = Command::Kind::Demo;
+        parser.addOption({kParadox, QString()});
     } else {
         throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
     }
@@ -95,6 +97,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     case Command::Kind::Demo:
         expectPositionals(parser, first, 1);
         command.dir = parser.positionalArguments().front();
+        command.paradox = parser.isSet(kParadox);
         break;
     case Command::Kind::Help:
     case Command::Kind::Version:
@@ -106,7 +109,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
 QString usageLines() {
     return QStringLiteral("Usage: orvek-cli export --inicio DATE --final DATE [--dry-run]\n"
                           "       orvek-cli init [--with-source]\n"
-                          "       orvek-cli demo DIR\n"
+                          "       orvek-cli demo [--paradox] DIR\n"
                           "       orvek-cli --help | --version\n");
 }
 
@@ -124,10 +127,13 @@ QString helpText(const RegionalSettings& settings) {
                "  init      Create whatever the database lacks of the two summary tables, their\n"
                "            indexes and the day conversion; with --with-source the two source\n"
                "            tables too, for a new database. Nothing is ever dropped or altered.\n"
-               "            A missing Confeccao.db of the embedded default is created.\n"
+               "            A missing Confeccao.db of the embedded default is created, unless\n"
+               "            the folder holds Paradox tables: then their .DB files are made.\n"
                "  demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration\n"
                "            data (four printers over the last three months), and print the\n"
-               "            days to try.\n"
+               "            days to try. With --paradox the folder holds Paradox tables\n"
+               "            (BR_REDUCAOZ.DB, BR_ITENS_RZ.DB, OrvekMestre.DB, OrvekAnalitico.DB)\n"
+               "            instead of Confeccao.db.\n"
                "\n"
                "DATE is YYYY-MM-DD or the system's short date, here %1.\n"
                "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.\n")

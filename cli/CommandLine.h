@@ -24,6 +24,7 @@ struct Command {
     bool dryRun = false;     // export
     bool withSource = false; // init
     QString dir;             // demo, as given
+    bool paradox = false;    // demo
 };
 
 // Reads the arguments (the program's own name first). Days are YYYY-MM-DD or the short date of

@@ -33,7 +33,7 @@ int run(const Command& command, const RegionalSettings& settings) {
         runInitCommand(command.withSource);
         break;
     case Command::Kind::Demo:
-        runDemoCommand(command.dir, QDate::currentDate(), settings);
+        runDemoCommand(command.dir, QDate::currentDate(), settings, command.paradox);
         break;
     }
     // A listing or summary cut short by a full disk is not a finished job.

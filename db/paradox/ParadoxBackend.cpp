@@ -477,7 +477,7 @@ void ParadoxBackend::setDayPattern(const DayPattern& pattern) {
     }
 }
 
-bool createParadoxTable(const QString& folder, const QString& sql) {
+bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxField>* fields) {
     static const QRegularExpression create(
         QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -485,18 +485,27 @@ bool createParadoxTable(const QString& folder, const QString& sql) {
     if (!m.hasMatch()) {
         return false;
     }
-    const QString name = m.captured(1);
+    *name = m.captured(1);
     const QString columns = m.captured(2);
-    std::vector<ParadoxField> fields;
+    fields->clear();
     for (const QString& part : columns.split(QLatin1Char(','))) {
         const QString column = part.trimmed();
         const qsizetype space = column.indexOf(QRegularExpression(QStringLiteral("\\s")));
         ParadoxField field;
         if (space < 0 || !fieldOfType(column.left(space), column.mid(space + 1), &field)) {
             throw RuntimeError(
-                tr("Column '%1' of table %2 names no Paradox field type").arg(column, name));
+                tr("Column '%1' of table %2 names no Paradox field type").arg(column, *name));
         }
-        fields.push_back(field);
+        fields->push_back(field);
+    }
+    return true;
+}
+
+bool createParadoxTable(const QString& folder, const QString& sql) {
+    QString name;
+    std::vector<ParadoxField> fields;
+    if (!parseParadoxCreate(sql, &name, &fields)) {
+        return false;
     }
     const QString existing = findFileNoCase(folder, name + QStringLiteral(".DB"));
     if (!existing.isEmpty()) {

@@ -28,6 +28,9 @@ struct sqlite3;
 // creates name.DB in folder (code page 1252, unkeyed) and returns true; returns false for any
 // other statement. Throws RuntimeError for an unknown type or a table that exists.
 bool createParadoxTable(const QString& folder, const QString& sql);
+// The table name and fields of such a CREATE TABLE; false for any other statement. Throws
+// RuntimeError for an unknown type.
+bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxField>* fields);
 
 class ParadoxBackend final : public Backend {
 public:
