@@ -26,7 +26,7 @@ namespace {
 const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --final DATE "
                                       "[--dry-run]\n"
                                       "       orvek-cli init [--with-source]\n"
-                                      "       orvek-cli demo DIR\n"
+                                      "       orvek-cli demo [--paradox] DIR\n"
                                       "       orvek-cli --help | --version\n");
 const QString kMarch1 = QStringLiteral("2024-03-01");
 const QString kMarch31 = QStringLiteral("2024-03-31");
