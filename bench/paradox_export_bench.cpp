@@ -112,12 +112,12 @@ struct Measure {
 
 Measure measureInChild(const QString& dir, QDate inicio, QDate final) {
     QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--measure-run"), dir, inicio.toString(Qt::ISODate),
                  final.toString(Qt::ISODate)});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        throw RuntimeError(QStringLiteral("The measuring run failed: %1")
-                               .arg(QString::fromLocal8Bit(child.readAllStandardError())));
+        throw RuntimeError(QStringLiteral("The measuring run failed"));
     const QStringList parts =
         QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' ');
     if (parts.size() != 3)

@@ -34,9 +34,13 @@ QString tr(const char* text) {
     return QCoreApplication::translate("Paradox", text);
 }
 
-// Keeps pxlib's last error instead of its default of printing it.
+class PagedFile;
+
+// Keeps pxlib's last error instead of its default of printing it; pxlib hands it to the
+// error handler and so to the input and output functions below.
 struct PxErrors {
     QString last;
+    PagedFile* file = nullptr;
 };
 
 void errorHandler(pxdoc_t*, int, const char* message, void* data) {
@@ -73,8 +77,9 @@ public:
         };
         FILE* fp = fopencookie(this, "r+", functions);
         if (fp != nullptr) {
-            // pxlib's reads and writes go straight to the pages.
-            std::setvbuf(fp, nullptr, _IONBF, 0);
+            // Unbuffered, stdio would fetch pxlib's reads a byte at a time; a buffer larger
+            // than a header or a block refills with one copy after each of pxlib's seeks.
+            std::setvbuf(fp, nullptr, _IOFBF, 4096);
         }
         return fp;
     }
@@ -89,6 +94,9 @@ public:
         return m_ioError == 0 && ::fsync(m_fd) == 0;
     }
     int ioError() const { return m_ioError; }
+
+    off_t position() const { return m_position; }
+    void setPosition(off_t position) { m_position = position; }
 
 private:
     static constexpr off_t kPageSize = 64 * 1024;
@@ -142,6 +150,7 @@ private:
         return &m_pages.emplace(index, std::move(fresh)).first->second;
     }
 
+public:
     ssize_t read(char* buf, size_t size) {
         size_t done = 0;
         while (done < size && m_position < m_size) {
@@ -188,6 +197,7 @@ private:
         return 0;
     }
 
+private:
     int m_fd;
     off_t m_size;
     off_t m_position = 0;
@@ -195,6 +205,27 @@ private:
     unsigned long long m_clock = 0;
     std::map<off_t, Page> m_pages;
 };
+
+// pxlib's input and output, straight to the pages: through stdio, its seek, tell, read and
+// write for every record cost more than the rest of the work.
+PagedFile* pagedFileOf(pxdoc_t* p) {
+    return static_cast<PxErrors*>(p->errorhandler_user_data)->file;
+}
+size_t pxRead(pxdoc_t* p, pxstream_t*, size_t size, void* buffer) {
+    const ssize_t done = pagedFileOf(p)->read(static_cast<char*>(buffer), size);
+    return done < 0 ? 0 : size_t(done);
+}
+int pxSeek(pxdoc_t* p, pxstream_t*, long offset, int whence) {
+    off64_t position = offset;
+    return pagedFileOf(p)->seek(&position, whence);
+}
+long pxTell(pxdoc_t* p, pxstream_t*) {
+    return long(pagedFileOf(p)->position());
+}
+size_t pxWrite(pxdoc_t* p, pxstream_t*, size_t size, void* buffer) {
+    const ssize_t done = pagedFileOf(p)->write(static_cast<const char*>(buffer), size);
+    return done < 0 ? 0 : size_t(done);
+}
 
 // One pxlib document over a paged file, with its error text, freed on every path.
 class PxDoc {
@@ -232,6 +263,7 @@ public:
                 tr("%1 is not a Paradox table pxlib can read: %2").arg(file, error()));
         }
         m_open = true;
+        directIo();
     }
     void create(const QString& file, const std::vector<ParadoxField>& fields, int codePage) {
         attach(file, O_RDWR | O_CREAT | O_TRUNC);
@@ -246,6 +278,7 @@ public:
             throw RuntimeError(tr("Cannot create the table %1: %2").arg(file, error()));
         }
         m_open = true;
+        directIo();
         const QByteArray page = QByteArray::number(codePage);
         PX_set_parameter(m_doc, "codepage", page.constData());
         const QByteArray table = QFileInfo(file).completeBaseName().toLatin1();
@@ -258,10 +291,10 @@ public:
         PX_close(m_doc);
         m_open = false;
         if (codePage != 1252) {
-            constexpr long kCodePageOffset = 0x6A;
+            off64_t codePageOffset = 0x6A;
             const char bytes[2] = {char(codePage & 0xFF), char((codePage >> 8) & 0xFF)};
-            std::fseek(m_fp, kCodePageOffset, SEEK_SET);
-            std::fwrite(bytes, 1, 2, m_fp);
+            m_file->seek(&codePageOffset, SEEK_SET);
+            m_file->write(bytes, 2);
         }
         std::fflush(m_fp);
         const bool ok = m_file->sync();
@@ -276,6 +309,23 @@ public:
     }
 
 private:
+    // From here on pxlib reads and writes the pages itself, where stdio left off.
+    void directIo() {
+        std::fflush(m_fp);
+        m_file->setPosition(std::ftell(m_fp));
+        m_errors.file = m_file.get();
+        m_doc->read = pxRead;
+        m_doc->seek = pxSeek;
+        m_doc->tell = pxTell;
+        m_doc->write = pxWrite;
+        if (m_doc->px_stream != nullptr) {
+            m_doc->px_stream->read = pxRead;
+            m_doc->px_stream->seek = pxSeek;
+            m_doc->px_stream->tell = pxTell;
+            m_doc->px_stream->write = pxWrite;
+        }
+    }
+
     void attach(const QString& file, int flags) {
         const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC, 0644);
         if (fd < 0) {
