@@ -122,6 +122,16 @@ private:
     }
 
     Page* page(off_t index) {
+        // pxlib works on the header and on one block at a time.
+        if (m_lastPage != nullptr && m_lastIndex == index) {
+            return m_lastPage;
+        }
+        m_lastPage = lookUp(index);
+        m_lastIndex = index;
+        return m_lastPage;
+    }
+
+    Page* lookUp(off_t index) {
         const auto found = m_pages.find(index);
         if (found != m_pages.end()) {
             found->second.used = ++m_clock;
@@ -204,6 +214,8 @@ private:
     int m_ioError = 0;
     unsigned long long m_clock = 0;
     std::map<off_t, Page> m_pages;
+    off_t m_lastIndex = -1;
+    Page* m_lastPage = nullptr;
 };
 
 // pxlib's input and output, straight to the pages: through stdio, its seek, tell, read and
