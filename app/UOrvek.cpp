@@ -8,9 +8,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
-#include "export/AnalyticPass.h"
 #include "export/ExportRun.h"
-#include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
 
 #include <QApplication>
@@ -116,13 +114,7 @@ TFOrvek::TFOrvek(TFOrvekEnvironment environment, QWidget* parent)
     DTPFinal->installEventFilter(this);
     connect(BBExecutar, &QPushButton::clicked, this, &TFOrvek::BBExecutarClick);
 
-    Database1->setDatabaseName(QStringLiteral("Confeccao"));
-    Database1->setDriverName(QStringLiteral("STANDARD"));
-    Database1->setLoginPrompt(false);
-    QOrvekMestre->setDatabaseName(QStringLiteral("Confeccao"));
-    QOrvekAnalitico->setDatabaseName(QStringLiteral("Confeccao"));
-    configureQOrvekMestre(*QOrvekMestre);
-    configureQOrvekAnalitico(*QOrvekAnalitico);
+    configureExportComponents({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro});
 
     runHandler([this] { FormCreate(); });
 }
@@ -135,7 +127,7 @@ TFOrvek::~TFOrvek() {
 }
 
 void TFOrvek::FormCreate() {
-    applyConnectionProfile(*Database1, readConnectionSettings(QStringLiteral("./Vendrake.ini")));
+    applySettingsFile(*Database1);
     Database1->open();
     const QDate today = m_environment.today();
     DTPInicio->setDate(today);

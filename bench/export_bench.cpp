@@ -10,14 +10,13 @@
 //   export_bench --measure-run DIR FIRST LAST  one run over the days FIRST..LAST (ISO), then
 //                                              its rows and peak resident memory
 #include "components/ContarRegistro.h"
+#include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
-#include "export/AnalyticPass.h"
 #include "export/DemoData.h"
 #include "export/ExportRun.h"
-#include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
 
 #include <QCoreApplication>
@@ -63,17 +62,23 @@ const QStringList kAnalyticBaseline = {
     QStringLiteral("replace(replace(Valor, '.', ''), ',', '.') FROM ("),
 };
 
-// The connection a run uses, on Confeccao.db in dir, as the Standard profile configures it.
-std::unique_ptr<TDatabase> openDatabase(const QString& dir) {
-    auto database = std::make_unique<TDatabase>();
-    database->setDatabaseName(QStringLiteral("Confeccao"));
-    database->setDriverName(QStringLiteral("STANDARD"));
-    database->params() << QStringLiteral("PATH=") + dir << QStringLiteral("DEFAULT DRIVER=PARADOX")
-                       << QStringLiteral("ENABLE BCD=FALSE");
-    database->setDayTextPattern(kBrazil.shortDatePattern, kBrazil.dateSeparator);
-    database->open();
-    return database;
-}
+// What a run uses, on Confeccao.db in dir, configured as the window configures its own under
+// the Standard profile; the connection is open.
+struct Components {
+    // Declared before the queries, which are released first.
+    TDatabase database;
+    TQuery mestre;
+    TQuery analitico;
+    TContarRegistro contarRegistro;
+
+    explicit Components(const QString& dir) {
+        configureExportComponents(exportComponents());
+        applyConnectionProfile(database, {QStringLiteral("Standard"), dir});
+        database.setDayTextPattern(kBrazil.shortDatePattern, kBrazil.dateSeparator);
+        database.open();
+    }
+    ExportComponents exportComponents() { return {database, mestre, analitico, contarRegistro}; }
+};
 
 DemoDataCounts createData(const QString& dir, const DemoDataShape& shape) {
     QDir().mkpath(dir);
@@ -81,9 +86,9 @@ DemoDataCounts createData(const QString& dir, const DemoDataShape& shape) {
     if (!file.open(QIODevice::WriteOnly))
         throw RuntimeError(QStringLiteral("Cannot create %1").arg(file.fileName()));
     file.close(); // an empty file is an empty SQLite database
-    const auto database = openDatabase(dir);
-    createMissingSchema(*database);
-    return writeDemoData(*database, shape);
+    Components components(dir);
+    createMissingSchema(components.database);
+    return writeDemoData(components.database, shape);
 }
 
 void copyData(const QString& from, const QString& to) {
@@ -105,38 +110,25 @@ Range rangeOf(const DemoDataShape& shape) {
 
 // One whole export run on the data in dir; returns the rows it handled.
 qint32 exportRun(const QString& dir, const Range& range) {
-    const auto database = openDatabase(dir);
-    TQuery mestre;
-    TQuery analitico;
-    for (TQuery* query : {&mestre, &analitico})
-        query->setDatabaseName(database->databaseName());
-    configureQOrvekMestre(mestre);
-    configureQOrvekAnalitico(analitico);
-    TContarRegistro contarRegistro;
-    return runExport({*database, mestre, analitico, contarRegistro}, range.inicio, range.final,
-                     kBrazil)
-        .contador;
+    Components components(dir);
+    return runExport(components.exportComponents(), range.inicio, range.final, kBrazil).contador;
 }
 
 // The set-based baseline on the data in dir.
 void baselineRun(const QString& dir, const Range& range) {
-    const auto database = openDatabase(dir);
+    Components components(dir);
     const auto insertSelect = [&](const QStringList& head, const QStringList& source) {
         TQuery statement;
-        statement.setDatabaseName(database->databaseName());
+        statement.setDatabase(&components.database);
         statement.sql() = head + source + QStringList{QStringLiteral(") s")};
         statement.setParam(0, QDateTime(range.inicio, QTime(0, 0)));
         statement.setParam(1, QDateTime(range.final, QTime(0, 0)));
-        database->startTransaction();
+        components.database.startTransaction();
         statement.execSQL();
-        database->commit();
+        components.database.commit();
     };
-    TQuery mestre;
-    TQuery analitico;
-    configureQOrvekMestre(mestre);
-    configureQOrvekAnalitico(analitico);
-    insertSelect(kMasterBaseline, mestre.sql());
-    insertSelect(kAnalyticBaseline, analitico.sql());
+    insertSelect(kMasterBaseline, components.mestre.sql());
+    insertSelect(kAnalyticBaseline, components.analitico.sql());
 }
 
 // Rows of a table of one file that the other lacks, both ways, plus the difference in counts.

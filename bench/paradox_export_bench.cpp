@@ -60,29 +60,26 @@ void createSqlite(const QString& dir, const DemoDataShape& shape) {
 void createParadox(const QString& dir, const DemoDataShape& shape) {
     QDir().mkpath(dir);
     writeParadoxDemoData(dir, shape);
-    for (const SchemaObject& object : schemaObjects(SchemaDialect::Paradox)) {
+    for (const SchemaObject& object : schemaObjects(SchemaDialect::Paradox))
         if (inSchemaScope(object.name, SchemaScope::SummaryOnly))
             createParadoxTable(dir, object.statements.first());
-    }
 }
 
 void copyFolder(const QString& from, const QString& to) {
     QDir(to).removeRecursively();
     QDir().mkpath(to);
-    for (const QString& file : QDir(from).entryList(QDir::Files)) {
+    for (const QString& file : QDir(from).entryList(QDir::Files))
         if (!QFile::copy(QDir(from).filePath(file), QDir(to).filePath(file)))
             throw RuntimeError(QStringLiteral("Cannot copy %1").arg(file));
-    }
 }
 
 long peakResidentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
+    for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').front().toLong();
-    }
     return -1;
 }
 
@@ -151,14 +148,13 @@ int main(int argc, char** argv) {
                               QDate::fromString(args[4], Qt::ISODate));
         DemoDataShape shape;
         int repeat = 1;
-        for (int i = 1; i + 1 < args.size(); i += 2) {
+        for (int i = 1; i + 1 < args.size(); i += 2)
             if (args[i] == QLatin1String("--printers"))
                 shape.printers = args[i + 1].toInt();
             else if (args[i] == QLatin1String("--days"))
                 shape.days = args[i + 1].toInt();
             else if (args[i] == QLatin1String("--repeat"))
                 repeat = std::max(1, args[i + 1].toInt());
-        }
         const QDate inicio = shape.firstDay;
         const QDate final = shape.firstDay.addDays(shape.days - 1);
         QString base = qEnvironmentVariable("TMPDIR");

@@ -2,33 +2,12 @@
 
 #include "db/ConnectionSettings.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteBackend.h"
-#include "export/AnalyticPass.h"
-#include "export/MasterPass.h"
 
 #include <QDir>
-#include <QFileInfo>
-
-namespace {
-
-const QString kSettingsFile = QStringLiteral("./Vendrake.ini");
-const QString kDatabaseName = QStringLiteral("Confeccao");
-
-} // namespace
 
 CommandComponents::CommandComponents() {
-    m_database.setDatabaseName(kDatabaseName);
-    m_database.setDriverName(QStringLiteral("STANDARD"));
-    m_database.setLoginPrompt(false);
-    m_qOrvekMestre.setObjectName(QStringLiteral("QOrvekMestre"));
-    m_qOrvekAnalitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
-    m_qOrvekMestre.setDatabaseName(kDatabaseName);
-    m_qOrvekAnalitico.setDatabaseName(kDatabaseName);
-    configureQOrvekMestre(m_qOrvekMestre);
-    configureQOrvekAnalitico(m_qOrvekAnalitico);
-
-    m_settingsFileFound = QFileInfo(kSettingsFile).isFile();
-    applyConnectionProfile(m_database, readConnectionSettings(kSettingsFile));
+    configureExportComponents(exportComponents());
+    m_settingsFileFound = applySettingsFile(m_database);
 }
 
 CommandComponents::~CommandComponents() = default;
@@ -38,18 +17,7 @@ ExportComponents CommandComponents::exportComponents() {
 }
 
 QString CommandComponents::embeddedDatabaseFile() const {
-    if (!m_database.aliasName().isEmpty() ||
-        m_database.driverName().compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) != 0)
-        return {};
-    // A folder of Paradox tables gets no SQLite file; one holding both storages is refused
-    // when the connection opens.
-    try {
-        if (standardStorage(m_database.params()) == StandardStorage::Paradox)
-            return {};
-    } catch (const RuntimeError&) {
-        return {};
-    }
-    return SqliteBackend::databaseFile(m_database.params());
+    return ::embeddedDatabaseFile(m_database);
 }
 
 void CommandComponents::open() {

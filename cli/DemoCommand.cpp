@@ -47,10 +47,9 @@ DemoDataCounts writeDatabase(const QString& dir, const DemoDataShape& shape) {
 // The four Paradox tables, the source ones with the data. Throws RuntimeError.
 DemoDataCounts writeParadoxTables(const QString& dir, const DemoDataShape& shape) {
     const DemoDataCounts counts = writeParadoxDemoData(dir, shape);
-    for (const SchemaObject& object : schemaObjects(SchemaDialect::Paradox)) {
+    for (const SchemaObject& object : schemaObjects(SchemaDialect::Paradox))
         if (inSchemaScope(object.name, SchemaScope::SummaryOnly))
             createParadoxTable(dir, object.statements.first());
-    }
     return counts;
 }
 
@@ -103,10 +102,9 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
         // Both files were found missing above, so whatever is there now is this command's.
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(databaseFile + suffix);
-        if (paradox) {
+        if (paradox)
             for (const QString& name : kParadoxFiles)
                 QFile::remove(QDir(path).filePath(name));
-        }
         QFile::remove(QDir(path).filePath(kSettingsFile));
         throw;
     }

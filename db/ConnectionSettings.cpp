@@ -1,9 +1,13 @@
 #include "db/ConnectionSettings.h"
 
+#include "db/Backend.h"
 #include "db/Database.h"
+#include "db/RuntimeError.h"
+#include "db/sqlite/SqliteBackend.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QStringList>
 #include <cstring>
@@ -130,6 +134,27 @@ ConnectionSettings readConnectionSettings(const QString& iniPath) {
     // Lines inih cannot parse are skipped as Windows skips them, so its error count is of no use.
     ini_parse_stream(&readLine, &file, &takeValue, &file);
     return file.settings;
+}
+
+bool applySettingsFile(TDatabase& database) {
+    const QString path = QStringLiteral("./Vendrake.ini");
+    applyConnectionProfile(database, readConnectionSettings(path));
+    return QFileInfo(path).isFile();
+}
+
+QString embeddedDatabaseFile(const TDatabase& database) {
+    if (!database.aliasName().isEmpty() ||
+        database.driverName().compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) != 0)
+        return {};
+    // A folder of Paradox tables has no SQLite file; one holding both storages is refused when
+    // the connection opens.
+    try {
+        if (standardStorage(database.params()) == StandardStorage::Paradox)
+            return {};
+    } catch (const RuntimeError&) {
+        return {};
+    }
+    return SqliteBackend::databaseFile(database.params());
 }
 
 void applyConnectionProfile(TDatabase& database, const ConnectionSettings& settings) {

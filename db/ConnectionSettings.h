@@ -14,6 +14,14 @@ struct ConnectionSettings {
 // A missing file, section or key leaves its default; values are cut at 2047 characters.
 ConnectionSettings readConnectionSettings(const QString& iniPath);
 
+// Reads ./Vendrake.ini, in the working directory, and applies its profile to database (the
+// defaults when the file is missing). Returns whether the file exists. Opens nothing.
+bool applySettingsFile(TDatabase& database);
+
+// The file the embedded default (driver "STANDARD") opens with database's parameters, or an
+// empty text when the connection goes to a server or to a folder of Paradox tables.
+QString embeddedDatabaseFile(const TDatabase& database);
+
 // Closes the connection, clears its parameters and applies the first profile whose kind name
 // equals settings.tipo exactly ("Standard", "Interbase", "MSSQL"); any other text keeps the
 // driver "STANDARD" with no parameters. Does not open the connection.

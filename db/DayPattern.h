@@ -1,5 +1,6 @@
-// The order in which the tool's inserts write day, month and year, and reading such text back
-// as the day it names.
+// Writing a day as short-date text, as the tool's inserts do, reading such text back as the day
+// it names, and the host's date format in the same pattern language: one owner, so that they
+// cannot drift apart.
 #pragma once
 
 #include <QChar>
@@ -33,3 +34,21 @@ private:
     QString m_text;
     std::array<char, 3> m_order{};
 };
+
+// day written by a short date pattern (d, dd, m, mm, y/yy, yyy+ in any case; "/" is
+// dateSeparator; anything else copied). DayPattern::fromShortDatePattern(pattern,
+// dateSeparator).read() reads it back as day.
+QString writeDayText(QDate day, const QString& pattern, QChar dateSeparator);
+
+// A Qt date format (QLocale::dateFormat) in the rules' pattern language, with the date
+// separator: the first character between two date fields that is neither a letter nor an
+// invisible format mark ('/' when there is none). That character becomes "/" wherever it
+// stands; d and dd stay, M and MM become m and mm, month names become mm, yy stays and yyyy
+// stays, weekday names are dropped. Literal characters are copied, quoted or not, except those
+// the pattern language would read as a field or a separator (d, m, y, a stray "/"), which it
+// cannot express and which are dropped.
+struct ShortDatePattern {
+    QString pattern;
+    QChar separator;
+};
+ShortDatePattern shortDatePatternFromQt(const QString& qtFormat);

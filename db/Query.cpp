@@ -127,8 +127,16 @@ void TQuery::setParam(int index, const QDateTime& value) {
     m_params[index] = value;
 }
 
-TDatabase& TQuery::database() const {
-    TDatabase* database = TDatabase::find(m_databaseName);
+TDatabase* TQuery::database() const {
+    return m_database.data();
+}
+
+void TQuery::setDatabase(TDatabase* database) {
+    m_database = database;
+}
+
+TDatabase& TQuery::connection() const {
+    TDatabase* database = m_database ? m_database.data() : TDatabase::find(m_databaseName);
     if (database == nullptr) {
         throw RuntimeError(messagePrefix() +
                            QStringLiteral("No connection is named %1").arg(m_databaseName));
@@ -140,9 +148,8 @@ void TQuery::prepare() {
     if (active()) {
         throw RuntimeError(messagePrefix() + QStringLiteral("An open query cannot be prepared"));
     }
-    TDatabase& db = database();
+    TDatabase& db = connection();
     db.open();
-    m_prepared = true;
 }
 
 std::vector<QDate> TQuery::boundDays(const QStringList& names) const {
@@ -162,7 +169,7 @@ void TQuery::open() {
     if (active()) {
         return;
     }
-    TDatabase& db = database();
+    TDatabase& db = connection();
     db.open();
     const PositionalSql sql = toPositional(statementText());
     m_cursor = db.backend().openCursor(sql.text, boundDays(sql.paramNames));
@@ -194,7 +201,6 @@ void TQuery::open() {
             throw RuntimeError(messagePrefix() + message);
         }
     }
-    m_prepared = true;
 }
 
 bool TQuery::active() const {
@@ -216,7 +222,7 @@ void TQuery::close() {
 }
 
 void TQuery::execSQL() {
-    TDatabase& db = database();
+    TDatabase& db = connection();
     db.open();
     const PositionalSql sql = toPositional(statementText());
     db.backend().execute(sql.text, boundDays(sql.paramNames));

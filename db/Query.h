@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -55,7 +56,10 @@ public:
     explicit TQuery(QObject* owner = nullptr);
     ~TQuery() override;
 
-    // The name of the connection to use, compared without regard to case.
+    // The connection handed to the query; without one (or once it is destroyed) the query uses
+    // the newest live connection named databaseName(), compared without regard to case.
+    TDatabase* database() const;
+    void setDatabase(TDatabase* database);
     QString databaseName() const { return m_databaseName; }
     void setDatabaseName(const QString& name) { m_databaseName = name; }
 
@@ -91,19 +95,20 @@ public:
     TField* fieldByName(const QString& fieldName) const;
 
 private:
-    TDatabase& database() const;
+    // The connection the query runs on; throws RuntimeError when there is none.
+    TDatabase& connection() const;
     // "QOrvekMestre: " when the query has an object name, so messages say which query failed.
     QString messagePrefix() const;
     // The parameter values for the names found in the text, in order; throws RuntimeError
     // naming the first one without a value.
     std::vector<QDate> boundDays(const QStringList& names) const;
 
+    QPointer<TDatabase> m_database;
     QString m_databaseName;
     QStringList m_sql;
     std::vector<QVariant> m_params;
     std::vector<TField*> m_fields;
     std::unique_ptr<Cursor> m_cursor;
-    bool m_prepared = false;
 
     friend class TField;
 };

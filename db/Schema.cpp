@@ -43,18 +43,16 @@ std::vector<SchemaObject> parseSchemaScript(const QString& script) {
     const QString objectMark = QStringLiteral("-- object:");
     const QStringList lines = script.split(QLatin1Char('\n'));
     for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
+        if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        }
         const QString trimmed = line.trimmed();
         if (pending.isEmpty()) {
             if (trimmed.startsWith(objectMark)) {
                 objects.push_back({trimmed.mid(objectMark.size()).trimmed(), {}});
                 continue;
             }
-            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"))) {
+            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
                 continue;
-            }
             if (trimmed.startsWith(QLatin1String("SET TERM "), Qt::CaseInsensitive)) {
                 // "SET TERM ^ ;" is itself ended by the terminator in force.
                 QString rest = trimmed.mid(9).trimmed();
@@ -63,25 +61,22 @@ std::vector<SchemaObject> parseSchemaScript(const QString& script) {
                 continue;
             }
         }
-        if (trimmed.startsWith(QLatin1String("--"))) {
+        if (trimmed.startsWith(QLatin1String("--")))
             continue;
-        }
         if (trimmed.endsWith(terminator)) {
             QString last = line;
             last.truncate(last.lastIndexOf(terminator));
             pending.append(last);
-            if (objects.empty()) {
+            if (objects.empty())
                 objects.push_back({});
-            }
             objects.back().statements.append(pending.join(QLatin1Char('\n')).trimmed());
             pending.clear();
         } else {
             pending.append(line);
         }
     }
-    if (!pending.join(QString()).trimmed().isEmpty()) {
+    if (!pending.join(QString()).trimmed().isEmpty())
         throw RuntimeError(QStringLiteral("The schema script ends inside a statement"));
-    }
     return objects;
 }
 
@@ -97,9 +92,8 @@ std::vector<SchemaObject> schemaObjects(SchemaDialect dialect) {
 
 QStringList schemaStatements(SchemaDialect dialect) {
     QStringList statements;
-    for (const SchemaObject& object : schemaObjects(dialect)) {
+    for (const SchemaObject& object : schemaObjects(dialect))
         statements += object.statements;
-    }
     return statements;
 }
 
@@ -125,9 +119,8 @@ SchemaDialect schemaDialect(TDatabase& database) {
 }
 
 bool inSchemaScope(const QString& objectName, SchemaScope scope) {
-    if (scope == SchemaScope::Everything) {
+    if (scope == SchemaScope::Everything)
         return true;
-    }
     return objectName.compare(QLatin1String("BR_REDUCAOZ"), Qt::CaseInsensitive) != 0 &&
            objectName.compare(QLatin1String("BR_ITENS_RZ"), Qt::CaseInsensitive) != 0;
 }
@@ -137,12 +130,10 @@ QStringList createMissingSchema(TDatabase& database, SchemaScope scope) {
     Backend& backend = database.backend();
     QStringList created;
     for (const SchemaObject& object : schemaObjects(dialect)) {
-        if (!inSchemaScope(object.name, scope) || backend.hasObject(object.name)) {
+        if (!inSchemaScope(object.name, scope) || backend.hasObject(object.name))
             continue;
-        }
-        for (const QString& statement : object.statements) {
+        for (const QString& statement : object.statements)
             backend.execute(statement, {});
-        }
         created.append(object.name);
     }
     return created;

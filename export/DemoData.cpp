@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "db/paradox/ParadoxBackend.h"
 #include "db/paradox/ParadoxTable.h"
+#include "export/ValueText.h"
 
 #include <QDir>
 #include <QStringBuilder>
@@ -140,14 +141,6 @@ void fillReduction(Printer& printer, Random& random, QDate day, DemoReduction& r
     reduction.items.resize(index);
 }
 
-// 'text' with single quotes doubled; the generated texts hold none, but a seed must not be able
-// to break a statement.
-QString quoted(const QString& text) {
-    QString result = text;
-    result.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') % result % QLatin1Char('\'');
-}
-
 QString dayLiteral(QDate day) {
     return QLatin1Char('\'') % day.toString(Qt::ISODate) % QLatin1Char('\'');
 }
@@ -189,11 +182,10 @@ DemoDataCounts generateDemoData(const DemoDataShape& shape,
             fillReduction(printer, random, day, reduction);
             ++counts.reductions;
             counts.items += qint64(reduction.items.size());
-            for (const DemoItem& item : reduction.items) {
+            for (const DemoItem& item : reduction.items)
                 if (!item.aliquota.isEmpty() || item.descricao == u"3. CANCELAMENTO ICMS" ||
                     item.descricao == u"4. DESCONTO ICMS")
                     ++counts.analyticItems;
-            }
             visit(reduction);
         }
     }
@@ -202,6 +194,7 @@ DemoDataCounts generateDemoData(const DemoDataShape& shape,
 
 DemoDataCounts writeDemoData(TDatabase& database, const DemoDataShape& shape) {
     TQuery statement;
+    statement.setDatabase(&database);
     statement.setDatabaseName(database.databaseName());
     QStringList& sql = statement.sql();
     const auto execute = [&](QString text) {
@@ -235,21 +228,20 @@ DemoDataCounts writeDemoData(TDatabase& database, const DemoDataShape& shape) {
             transaction.day = reduction.dataMovimento;
         }
         const QString day = dayLiteral(reduction.dataMovimento);
-        const QString serial = quoted(reduction.serial);
+        const QString serial = quotedText(reduction.serial);
         execute(QStringLiteral("INSERT INTO BR_REDUCAOZ(DATA_MOVIMENTO, SERIAL, N_CAIXA, "
                                "COO_INICIAL, COO_FINAL, MODELO) VALUES(") %
                 day % QStringLiteral(", ") % serial % QStringLiteral(", ") %
-                quoted(reduction.nCaixa) % QStringLiteral(", ") %
+                quotedText(reduction.nCaixa) % QStringLiteral(", ") %
                 QString::number(reduction.cooInicial) % QStringLiteral(", ") %
                 QString::number(reduction.cooFinal) % QStringLiteral(", ") %
-                quoted(reduction.modelo) % QLatin1Char(')'));
-        for (const DemoItem& item : reduction.items) {
+                quotedText(reduction.modelo) % QLatin1Char(')'));
+        for (const DemoItem& item : reduction.items)
             execute(QStringLiteral("INSERT INTO BR_ITENS_RZ(Data_Movimento, Serial, Descricao, "
                                    "Aliquota, Valor) VALUES(") %
                     day % QStringLiteral(", ") % serial % QStringLiteral(", ") %
-                    quoted(item.descricao) % QStringLiteral(", ") % quoted(item.aliquota) %
-                    QStringLiteral(", ") % quoted(item.valor) % QLatin1Char(')'));
-        }
+                    quotedText(item.descricao) % QStringLiteral(", ") % quotedText(item.aliquota) %
+                    QStringLiteral(", ") % quotedText(item.valor) % QLatin1Char(')'));
     });
     transaction.commit();
     return counts;

@@ -25,6 +25,7 @@ void configureSourceQuery(TQuery& query, const QString& queryName, const QString
 std::unique_ptr<TQuery> createQComando(const PassContext& context) {
     auto qComando = std::make_unique<TQuery>();
     qComando->setObjectName(QStringLiteral("QComando"));
+    qComando->setDatabase(&context.database);
     qComando->setDatabaseName(context.database.databaseName());
     return qComando;
 }
@@ -41,6 +42,7 @@ qint32 countSourceRows(const TQuery& source, const PassContext& context) {
                                .arg(source.objectName()));
     TQuery count;
     count.setObjectName(source.objectName() + QStringLiteral("Contagem"));
+    count.setDatabase(source.database());
     count.setDatabaseName(source.databaseName());
     // As text: COUNT's own type differs between engines (and SQLite declares none), while every
     // engine describes a VARCHAR as a character column.

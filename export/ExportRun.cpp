@@ -1,10 +1,30 @@
 #include "export/ExportRun.h"
 
 #include "db/Database.h"
+#include "db/Query.h"
 #include "export/AnalyticPass.h"
 #include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
 #include "export/StatementSink.h"
+
+void configureExportComponents(const ExportComponents& components) {
+    TDatabase& database = components.database;
+    database.setDatabaseName(QStringLiteral("Confeccao"));
+    database.setDriverName(QStringLiteral("STANDARD"));
+    database.setLoginPrompt(false);
+    configureSourceQueries(components.qOrvekMestre, components.qOrvekAnalitico, database);
+}
+
+void configureSourceQueries(TQuery& qOrvekMestre, TQuery& qOrvekAnalitico, TDatabase& database) {
+    for (TQuery* query : {&qOrvekMestre, &qOrvekAnalitico}) {
+        query->setDatabase(&database);
+        query->setDatabaseName(database.databaseName());
+    }
+    qOrvekMestre.setObjectName(QStringLiteral("QOrvekMestre"));
+    qOrvekAnalitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
+    configureQOrvekMestre(qOrvekMestre);
+    configureQOrvekAnalitico(qOrvekAnalitico);
+}
 
 ExportReport runExport(const ExportComponents& components, QDate inicio, QDate final,
                        const RegionalSettings& settings, const ExportHooks& hooks) {

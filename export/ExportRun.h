@@ -22,6 +22,16 @@ struct ExportComponents {
     TContarRegistro& contarRegistro; // writes the register numbers
 };
 
+// Configures the components as every run expects them, once, before the settings file's
+// profile is applied: the connection "Confeccao" on the driver "STANDARD" without a login
+// prompt, and the source queries QOrvekMestre and QOrvekAnalitico as configureSourceQueries
+// leaves them. Opens nothing. The window and orvek-cli both configure theirs here.
+void configureExportComponents(const ExportComponents& components);
+
+// Gives the two source queries their names, SQL lines and fields, and hands them database
+// (naming it too, for the lookup by name). For callers whose connection is configured already.
+void configureSourceQueries(TQuery& qOrvekMestre, TQuery& qOrvekAnalitico, TDatabase& database);
+
 // How a run tells its caller what it does, and where its statements go. Every member is
 // optional; the window sets only progress.
 struct ExportHooks {

@@ -1,5 +1,6 @@
 #include "export/ValueText.h"
 
+#include "db/DayPattern.h"
 #include "export/ConversionError.h"
 #include "export/ExtendedDecimal.h"
 #include "export/RegionalSettings.h"
@@ -48,27 +49,6 @@ std::string takeDigits(const QString& text, qsizetype& i) {
     return digits;
 }
 
-QString twoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
-}
-
-// 'd', 'm' or 'y' when c is one of the pattern's field letters, in either case; else 0.
-char fieldLetter(QChar c) {
-    switch (c.unicode()) {
-    case u'd':
-    case u'D':
-        return 'd';
-    case u'm':
-    case u'M':
-        return 'm';
-    case u'y':
-    case u'Y':
-        return 'y';
-    default:
-        return 0;
-    }
-}
-
 // Whether 'body' (an amount after the dots were deleted and the commas made points) can go
 // into a statement unquoted and be read as the number it shows. The "0" that the zero-prefixed
 // rule puts in front supplies a digit when no sign separates it from the rest.
@@ -104,35 +84,8 @@ QString quotedText(const QString& text) {
 }
 
 QString dateText(const QDate& date, const RegionalSettings& settings) {
-    const QDate day = date.isValid() ? date : QDate(1899, 12, 30);
-    const QString& pattern = settings.shortDatePattern;
-    QString result;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const char field = fieldLetter(pattern[i]);
-        qsizetype run = 1;
-        while (field != 0 && i + run < pattern.size() && fieldLetter(pattern[i + run]) == field)
-            ++run;
-        switch (field) {
-        case 'y':
-            // Any number of y's is one field: two of them or fewer give the two-digit year.
-            result += run <= 2 ? twoDigits(day.year() % 100)
-                               : QStringLiteral("%1").arg(day.year(), 4, 10, QChar(u'0'));
-            i += run;
-            break;
-        case 'd':
-        case 'm': {
-            // Longer runs read two letters at a time; host patterns never hold them.
-            const int value = field == 'd' ? day.day() : day.month();
-            result += run >= 2 ? twoDigits(value) : QString::number(value);
-            i += run >= 2 ? 2 : 1;
-            break;
-        }
-        default:
-            result += pattern[i] == u'/' ? settings.dateSeparator : pattern[i];
-            ++i;
-        }
-    }
-    return result;
+    return writeDayText(date.isValid() ? date : QDate(1899, 12, 30), settings.shortDatePattern,
+                        settings.dateSeparator);
 }
 
 QString integerText(qint32 value) {

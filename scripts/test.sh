@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
+# Unformatted code fails the command before any test runs.
+scripts/check-format.sh
 
 servers=$(mktemp -d /tmp/orvek-test-XXXXXX)
 trap 'scripts/test-servers.sh stop "$servers"; rm -rf "$servers"' EXIT

@@ -269,10 +269,7 @@ TEST_F(CliOnEmbeddedDatabase, DryRunPrintsExactlyTheStatementsARealRunExecutesAn
     RecordingSink recording;
     TQuery mestre;
     TQuery analitico;
-    for (TQuery* query : {&mestre, &analitico})
-        query->setDatabaseName(QStringLiteral("Confeccao"));
-    configureQOrvekMestre(mestre);
-    configureQOrvekAnalitico(analitico);
+    configureSourceQueries(mestre, analitico, db->database());
     TContarRegistro contarRegistro;
     ExportHooks hooks;
     hooks.statements = &recording;
@@ -403,9 +400,8 @@ TEST(CliDemo, ParadoxDemoFolderThenAnExportThenASecondWritingNothing) {
         runCli({QStringLiteral("demo"), QStringLiteral("--paradox"), demo}, work.path());
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     for (const char* table : {"BR_REDUCAOZ.DB", "BR_ITENS_RZ.DB", "OrvekMestre.DB",
-                              "OrvekAnalitico.DB", "Vendrake.ini"}) {
+                              "OrvekAnalitico.DB", "Vendrake.ini"})
         EXPECT_TRUE(QFileInfo::exists(QDir(demo).filePath(QLatin1String(table)))) << table;
-    }
     EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath(QStringLiteral("Confeccao.db"))));
     const Result again =
         runCli({QStringLiteral("demo"), QStringLiteral("--paradox"), demo}, work.path());

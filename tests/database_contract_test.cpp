@@ -1,5 +1,6 @@
 // The data access contract, run once on every back-end the environment offers.
 #include "db/Database.h"
+#include "db/DayPattern.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
@@ -50,30 +51,6 @@ QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
 }
 
-// Day text as the tool writes it: d, dd, m, mm, yy, yyyy; "/" is the date separator.
-QString dayText(const QDate& date, const QString& pattern, QChar separator) {
-    QString out;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i].toLower();
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run].toLower() == c) {
-            ++run;
-        }
-        if (c == QLatin1Char('d') || c == QLatin1Char('m')) {
-            const int value = c == QLatin1Char('d') ? date.day() : date.month();
-            out += run >= 2 ? QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'))
-                            : QString::number(value);
-        } else if (c == QLatin1Char('y')) {
-            out += run >= 3 ? QString::number(date.year())
-                            : QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
-        } else {
-            out += (c == QLatin1Char('/') ? QString(separator) : QString(pattern[i])).repeated(run);
-        }
-        i += run;
-    }
-    return out;
-}
-
 std::string text(const QString& s) {
     return s.toStdString();
 }
@@ -81,9 +58,8 @@ std::string text(const QString& s) {
 class DatabaseContract : public testing::TestWithParam<TestBackend> {
 protected:
     void SetUp() override {
-        if (!testBackendAvailable(GetParam())) {
+        if (!testBackendAvailable(GetParam()))
             GTEST_SKIP() << testBackendMissing(GetParam());
-        }
         db = std::make_unique<TestDatabase>(GetParam());
     }
 
@@ -138,9 +114,8 @@ TEST_P(DatabaseContract, BindsParametersByPositionOutsideQuotedText) {
     q.addField("QTesteSERIAL", "SERIAL", FieldKind::Text);
     openRange(q, day(2024, 3, 15), day(2024, 3, 17));
     QStringList seen;
-    for (; !q.eof(); q.next()) {
+    for (; !q.eof(); q.next())
         seen << q.fieldByName("serial")->asString();
-    }
     EXPECT_EQ(seen, QStringList({"B", "C"}));
 }
 
@@ -192,9 +167,8 @@ TEST_P(DatabaseContract, ReadsEachFieldKindAndNull) {
 }
 
 TEST_P(DatabaseContract, OpeningFailsNamingAMissingColumnOrAWrongKind) {
-    if (GetParam() == TestBackend::Paradox) {
+    if (GetParam() == TestBackend::Paradox)
         GTEST_SKIP() << "Paradox field kinds have their own table in paradox_test";
-    }
     db->exec("CREATE TABLE TIPOS (Inteiro INTEGER, Fracao NUMERIC(10, 2), Texto VARCHAR(10), "
              "Dia DATE)");
     struct Case {
@@ -264,8 +238,8 @@ TEST_P(DatabaseContract, DaysRoundTripUnderEachShortDatePattern) {
             int inserted = 0;
             for (; !master.eof(); master.next(), ++inserted) {
                 const QString when =
-                    dayText(dia->asDateTime().date(), QString::fromLatin1(p.pattern),
-                            QLatin1Char(p.separator));
+                    writeDayText(dia->asDateTime().date(), QString::fromLatin1(p.pattern),
+                                 QLatin1Char(p.separator));
                 execSQL({"INSERT INTO OrvekMestre(Emissao, Serie) Values(",
                          QStringLiteral("'%1', '%2')").arg(when, serial->asString())});
             }
@@ -288,11 +262,10 @@ TEST_P(DatabaseContract, RefusesDayTextThatNamesNoDay) {
                          .arg(QLatin1String(when))});
         });
         // PostgreSQL words its own refusal; the other engines read the day text themselves.
-        if (GetParam() != TestBackend::Odbc) {
+        if (GetParam() != TestBackend::Odbc)
             EXPECT_EQ(message, "'" + std::string(when) + "' is not a day written as dd/mm/yyyy");
-        } else {
+        else
             EXPECT_FALSE(message.empty()) << when;
-        }
     }
     EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"0"}}));
 }
@@ -309,9 +282,8 @@ TEST_P(DatabaseContract, SourceResultsStayAsOpenedWhileInserting) {
     for (bool inTransaction : {false, true}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "each on its own");
         db->exec({"DELETE FROM OrvekAnalitico", "DELETE FROM BR_ITENS_RZ WHERE Serial = 'NEW'"});
-        if (inTransaction) {
+        if (inTransaction)
             db->database().startTransaction();
-        }
         TQuery& analytic = query(kAnalyticQuery);
         TField* valor = analytic.addField("QValor", "Valor", FieldKind::Text);
         TField* dia = analytic.addField("QDia", "Data_Movimento", FieldKind::DateTime);
@@ -319,21 +291,20 @@ TEST_P(DatabaseContract, SourceResultsStayAsOpenedWhileInserting) {
         QStringList seen;
         for (; !analytic.eof(); analytic.next()) {
             seen << valor->asString();
-            execSQL({"INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
-                     "Values(",
-                     QStringLiteral("'%1', 'ABC'")
-                         .arg(dayText(dia->asDateTime().date(), "dd/mm/yyyy", QLatin1Char('/'))),
-                     ", 18", ", 1.00)"});
+            execSQL(
+                {"INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
+                 "Values(",
+                 QStringLiteral("'%1', 'ABC'")
+                     .arg(writeDayText(dia->asDateTime().date(), "dd/mm/yyyy", QLatin1Char('/'))),
+                 ", 18", ", 1.00)"});
             // The tool never writes the source tables of a Paradox folder.
-            if (GetParam() != TestBackend::Paradox) {
-                execSQL({"INSERT INTO BR_ITENS_RZ VALUES ('2024-03-16', 'NEW', 'Late', '7', "
-                         "'1,00')"});
-            }
+            if (GetParam() != TestBackend::Paradox)
+                execSQL(
+                    {"INSERT INTO BR_ITENS_RZ VALUES ('2024-03-16', 'NEW', 'Late', '7', '1,00')"});
         }
         analytic.close();
-        if (inTransaction) {
+        if (inTransaction)
             db->database().commit();
-        }
         seen.sort();
         EXPECT_EQ(seen, QStringList({"1,00", "2,00", "3,00", "4,00", "5,00", "6,00"}));
         EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"6"}}));
@@ -484,9 +455,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract, testing::ValuesIn(allTestBa
 // Firebird: a database whose schema lacks the day conversion is refused the tool's inserts
 // instead of being given a wrong day.
 TEST(FirebirdConnection, RefusesInsertsWhereTheDayConversionIsMissing) {
-    if (!testBackendAvailable(TestBackend::Firebird)) {
+    if (!testBackendAvailable(TestBackend::Firebird))
         GTEST_SKIP() << testBackendMissing(TestBackend::Firebird);
-    }
     TestDatabase db(TestBackend::Firebird);
     db.database().close();
     db.exec("DROP VIEW OrvekMestreEntrada");
@@ -553,9 +523,8 @@ TEST(ServerConnection, MessagesOfServersThatCannotBeUsed) {
     const QByteArray previousIni = qgetenv("ODBCINI");
     qputenv("ODBCINI", ini.fileName().toUtf8());
     for (const Case& c : cases) {
-        if (c.needsFirebird && fbDir.isEmpty()) {
+        if (c.needsFirebird && fbDir.isEmpty())
             continue;
-        }
         TDatabase database;
         database.setDatabaseName("Servidor");
         database.setAliasName(c.alias);
@@ -568,11 +537,10 @@ TEST(ServerConnection, MessagesOfServersThatCannotBeUsed) {
         }
         EXPECT_FALSE(database.connected()) << c.what;
     }
-    if (previousIni.isNull()) {
+    if (previousIni.isNull())
         qunsetenv("ODBCINI");
-    } else {
+    else
         qputenv("ODBCINI", previousIni);
-    }
 }
 
 // The embedded default: what a user sees when the directory or file is missing, and a run
@@ -617,6 +585,29 @@ TEST(SqliteConnection, MissingDirectoryOrFileIsAnErrorNamingThePath) {
     q.sql() = QStringList{"SELECT 1 AS Um"};
     q.prepare();
     EXPECT_TRUE(database.connected());
+}
+
+// A query handed its connection runs there, even when a newer connection has the same name;
+// once that connection is gone it falls back to the newest connection of its name.
+TEST(QueryConnection, HandedConnectionWinsOverTheLookupByName) {
+    auto handed = std::make_unique<TestDatabase>(TestBackend::Sqlite);
+    ASSERT_TRUE(handed->exec("INSERT INTO BR_REDUCAOZ VALUES ('2024-03-14', 'A', '1', 1, 2, 'x')"));
+    TestDatabase newer(TestBackend::Sqlite); // also named Confeccao, and empty
+    TQuery q;
+    q.setDatabase(&handed->database());
+    q.setDatabaseName(QStringLiteral("Confeccao"));
+    q.sql() = QStringList{"SELECT Serial FROM BR_REDUCAOZ"};
+    const auto hasRows = [&q] {
+        q.prepare();
+        q.open();
+        const bool rows = !q.eof();
+        q.close();
+        return rows;
+    };
+    EXPECT_TRUE(hasRows()) << "the query ran on the newer connection of its name";
+    handed.reset();
+    EXPECT_EQ(q.database(), nullptr);
+    EXPECT_FALSE(hasRows()) << "the query did not fall back to the lookup by name";
 }
 
 } // namespace

@@ -55,4 +55,33 @@ TEST(DayPattern, OrderAndText) {
     EXPECT_FALSE(DayPattern::fromShortDatePattern("dd/mm/dd/yy", '/').valid());
 }
 
+// What the inserts write, the layer reads back as the same day: under every kind of pattern,
+// for the zero day a NULL column reads as, both sides of the two-digit-year pivot and 29
+// February. A two-digit year keeps only the day within the pivot's hundred years.
+TEST(DayPattern, ReadsBackEveryDayTheWriterWrites) {
+    const char* const patterns[] = {"dd/mm/yyyy", "d/m/yyyy",   "mm/dd/yyyy",   "M/d/yy",
+                                    "m/d/yyyy",   "yyyy-mm-dd", "yy.mm.dd",     "dd-MM-yy",
+                                    "d.M.yy",     "yyyy/m/d",   "yyyy. mm. dd."};
+    const QDate days[] = {QDate(1899, 12, 30), QDate(1969, 12, 31), QDate(1970, 1, 1),
+                          QDate(1999, 12, 31), QDate(2000, 1, 1),   QDate(2000, 2, 29),
+                          QDate(2024, 2, 29),  QDate(2069, 12, 31), QDate(2070, 1, 1)};
+    for (const char* pattern : patterns) {
+        for (QChar separator : {QChar(u'/'), QChar(u'.'), QChar(u'-')}) {
+            const QString shortPattern = QString::fromLatin1(pattern);
+            const DayPattern reader = DayPattern::fromShortDatePattern(shortPattern, separator);
+            const bool twoDigitYear = !shortPattern.contains(QStringLiteral("yyy"));
+            for (const QDate& day : days) {
+                const QString text = writeDayText(day, shortPattern, separator);
+                QDate expected = day;
+                if (twoDigitYear) {
+                    const int yy = day.year() % 100;
+                    expected = QDate(yy < 70 ? 2000 + yy : 1900 + yy, day.month(), day.day());
+                }
+                EXPECT_EQ(reader.read(text), expected)
+                    << pattern << " " << separator.toLatin1() << " " << text.toStdString();
+            }
+        }
+    }
+}
+
 } // namespace

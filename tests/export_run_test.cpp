@@ -61,12 +61,7 @@ protected:
         if (!testBackendAvailable(GetParam()))
             GTEST_SKIP() << testBackendMissing(GetParam());
         db = std::make_unique<TestDatabase>(GetParam());
-        for (TQuery* query : {&mestre, &analitico})
-            query->setDatabaseName(QStringLiteral("Confeccao"));
-        mestre.setObjectName(QStringLiteral("QOrvekMestre"));
-        analitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
-        configureQOrvekMestre(mestre);
-        configureQOrvekAnalitico(analitico);
+        configureSourceQueries(mestre, analitico, db->database());
     }
 
     // A Z reduction; the counters and totals go in as items, as the printers store them, and

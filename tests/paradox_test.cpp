@@ -43,13 +43,11 @@ void writeTable(const QString& file, const std::vector<ParadoxField>& fields, in
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     QStringList columns;
-    for (size_t i = 0; i < fields.size(); ++i) {
+    for (size_t i = 0; i < fields.size(); ++i)
         columns << QStringLiteral("c%1").arg(i);
-    }
     QString sql = QStringLiteral("CREATE TABLE t (%1);").arg(columns.join(QLatin1Char(',')));
-    if (!rows.isEmpty()) {
+    if (!rows.isEmpty())
         sql += QStringLiteral("INSERT INTO t VALUES %1;").arg(rows.join(QLatin1Char(',')));
-    }
     ASSERT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(db);
     writeParadoxTable(file, fields, codePage, db, QStringLiteral("t"));
@@ -70,9 +68,8 @@ class ParadoxFolder : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        for (TQuery* query : {&mestre, &analitico}) {
+        for (TQuery* query : {&mestre, &analitico})
             query->setDatabaseName(QStringLiteral("Confeccao"));
-        }
         mestre.setObjectName(QStringLiteral("QOrvekMestre"));
         analitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
         configureQOrvekMestre(mestre);
@@ -83,11 +80,9 @@ protected:
 
     // The two summary tables as orvek-cli init makes them.
     void createTargets() {
-        for (const SchemaObject& object : schemaObjects(SchemaDialect::Paradox)) {
-            if (inSchemaScope(object.name, SchemaScope::SummaryOnly)) {
+        for (const SchemaObject& object : schemaObjects(SchemaDialect::Paradox))
+            if (inSchemaScope(object.name, SchemaScope::SummaryOnly))
                 createParadoxTable(dir.path(), object.statements.first());
-            }
-        }
     }
 
     TDatabase& database() {
@@ -226,12 +221,10 @@ TEST_F(ParadoxFolder, DeclaredFieldsTakeTheirKindsAndRefuseOthersByName) {
         q.next();
         ASSERT_FALSE(q.eof());
         EXPECT_TRUE(field->isNull()) << c.column;
-        if (c.kind == FieldKind::Integer) {
+        if (c.kind == FieldKind::Integer)
             EXPECT_EQ(field->asInteger(), 0) << c.column;
-        }
-        if (c.kind == FieldKind::DateTime) {
+        if (c.kind == FieldKind::DateTime)
             EXPECT_EQ(day(field->asDateTime()), "1899-12-30T00:00:00") << c.column;
-        }
     }
 }
 
@@ -351,11 +344,10 @@ QByteArray handMadeReducoes() {
         flipped(day);
         r.append(serial.leftJustified(10, '\0'));
         r.append(caixa.leftJustified(3, '\0'));
-        if (first) {
+        if (first)
             flipped(*first);
-        } else {
+        else
             r.append(QByteArray(4, '\0'));
-        }
         flipped(last);
         r.append(modelo.leftJustified(12, '\0'));
         return r;
@@ -423,16 +415,14 @@ TEST_F(ParadoxFolder, TheFolderSelectsItsStorageAndRefusesToChooseBetweenTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& file : QDir(dirPath).entryList(QDir::Files)) {
+        for (const QString& file : QDir(dirPath).entryList(QDir::Files))
             QFile::remove(path(file));
-        }
         if (c.sqlite) {
             QFile file(path("Confeccao.db"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        if (c.paradox != nullptr) {
+        if (c.paradox != nullptr)
             writeTable(path(QString::fromLatin1(c.paradox)), kReducaoFields, 1252, {});
-        }
         database().close();
         try {
             database().open();
@@ -475,9 +465,8 @@ void fillSource(TestDatabase& db, int days, int printers) {
 class ParadoxRun : public testing::Test {
 protected:
     void SetUp() override {
-        for (TQuery* query : {&mestre, &analitico}) {
+        for (TQuery* query : {&mestre, &analitico})
             query->setDatabaseName(QStringLiteral("Confeccao"));
-        }
         mestre.setObjectName(QStringLiteral("QOrvekMestre"));
         analitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
         configureQOrvekMestre(mestre);
@@ -537,7 +526,7 @@ TEST_F(ParadoxRun, TwoRunsOnOneFolderNeverWriteAtOnce) {
     TDatabase other;
     other.setDatabaseName(QStringLiteral("Outra"));
     other.setDriverName(QStringLiteral("STANDARD"));
-    other.params() = db.params();
+    other.params() = db.database().params();
     TQuery open;
     open.setDatabaseName(QStringLiteral("Outra"));
     open.sql() = QStringList{QStringLiteral("SELECT SERIAL FROM BR_REDUCAOZ")};
@@ -582,9 +571,8 @@ TEST_F(ParadoxRun, AKilledRunLeavesWholeTablesAndARerunCompletesThem) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             run(db, [&](qint32 count) {
-                if (count == kill.atCount) {
+                if (count == kill.atCount)
                     ::kill(::getpid(), SIGKILL);
-                }
             });
             _exit(0);
         }
@@ -602,13 +590,11 @@ TEST_F(ParadoxRun, AKilledRunLeavesWholeTablesAndARerunCompletesThem) {
                 << master.size();
             EXPECT_TRUE(analytic.empty() || analytic == analyticRows) << analytic.size();
         }
-        if (kill.atCount == 1100) {
+        if (kill.atCount == 1100)
             EXPECT_EQ(master.size(), 1000u);
-        }
         EXPECT_GE(master.size(), size_t(masterBefore));
-        for (size_t i = 0; i < master.size(); ++i) {
+        for (size_t i = 0; i < master.size(); ++i)
             EXPECT_NE(master[i], i > 0 ? master[i - 1] : QStringList()) << "row " << i;
-        }
     }
     EXPECT_EQ(run(db), QString());
     EXPECT_EQ(db.rows(kMasterRows), masterRows);

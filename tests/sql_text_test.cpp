@@ -1,4 +1,5 @@
 // The SQL text the engines receive, and the schema scripts split into statements.
+#include "db/DayTextTables.h"
 #include "db/Schema.h"
 #include "db/SqlText.h"
 #include "support/TestDatabase.h"
@@ -68,10 +69,28 @@ TEST(SchemaScript, EveryEngineCreatesTheFourTables) {
             EXPECT_FALSE(object.statements.isEmpty()) << object.name.toStdString();
             names << object.name;
         }
-        for (const char* table : {"BR_REDUCAOZ", "BR_ITENS_RZ", "OrvekMestre", "OrvekAnalitico"}) {
+        for (const char* table : {"BR_REDUCAOZ", "BR_ITENS_RZ", "OrvekMestre", "OrvekAnalitico"})
             EXPECT_TRUE(names.contains(QLatin1String(table))) << table << " " << int(dialect);
-        }
     }
+}
+
+// The inserts whose day text an engine must convert, and texts that only look like them.
+TEST(DayTextTables, FindsTheTargetOfAnInsert) {
+    struct Case {
+        const char* sql;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"INSERT INTO OrvekMestre (Emissao) VALUES ('14/03/2024')", "OrvekMestre"},
+        {"\r\n  insert\r\ninto orvekanalitico(Emissao) VALUES ('14/03/2024')", "orvekanalitico"},
+        {"INSERT INTO OrvekMestreAntigo (Emissao) VALUES ('14/03/2024')", ""},
+        {"INSERT INTO BR_REDUCAOZ VALUES ('2024-03-14', 'A', '1', 1, 2, 'x')", ""},
+        {"SELECT 1; INSERT INTO OrvekMestre (Emissao) VALUES ('14/03/2024')", ""},
+        {"INSERT INTO OrvekMestre", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dayTextInsertTarget(QString::fromLatin1(c.sql)), QString::fromLatin1(c.target))
+            << c.sql;
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "db/LiteralStatement.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteConnection.h"
-#include "db/SqliteStatementCache.h"
+#include "db/sqlite/SqliteConnection.h"
+#include "db/sqlite/SqliteStatementCache.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
-#include "db/SqliteBackend.h"
+#include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,21 +43,18 @@ const KnownTable kTables[] = {
 const char* const kEngineFile = "Confeccao.db";
 
 void exec(sqlite3* db, const QString& sql) {
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
 }
 
 long long singleInteger(sqlite3* db, const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
         throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
     long long value = 0;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
+    if (sqlite3_step(stmt) == SQLITE_ROW)
         value = sqlite3_column_int64(stmt, 0);
-    }
     sqlite3_finalize(stmt);
     return value;
 }
@@ -112,11 +109,9 @@ public:
             QString table;
             if (paradoxDeclaredKind(column.typeName, &kind, &table)) {
                 QString file = table + QStringLiteral(".DB");
-                for (const auto& known : owner.m_tables) {
-                    if (known.name == table && !known.file.isEmpty()) {
+                for (const auto& known : owner.m_tables)
+                    if (known.name == table && !known.file.isEmpty())
                         file = QFileInfo(known.file).fileName();
-                    }
-                }
                 column.typeName = tr("a %1 field of %2").arg(kind, file);
             }
         }
@@ -126,9 +121,8 @@ public:
     const std::vector<ColumnInfo>& columns() const override { return m_columns; }
     bool eof() const override { return !attached() || !m_inner || m_inner->eof(); }
     void next() override {
-        if (!eof()) {
+        if (!eof())
             m_inner->next();
-        }
     }
     bool isNull(int column) const override { return m_inner->isNull(column); }
     QString text(int column) const override { return m_inner->text(column); }
@@ -181,18 +175,15 @@ ParadoxBackend::FileStamp ParadoxBackend::stampOf(const QString& file) {
 }
 
 void ParadoxBackend::open() {
-    if (isOpen()) {
+    if (isOpen())
         return;
-    }
     m_folder = folder(m_params);
-    if (!QFileInfo(m_folder).isDir()) {
+    if (!QFileInfo(m_folder).isDir())
         throw RuntimeError(tr("The database directory %1 does not exist").arg(m_folder));
-    }
     // The engine's copy lives in a file, so the page cache and not the data bounds memory.
     QString base = qEnvironmentVariable("TMPDIR");
-    if (base.isEmpty() || !QFileInfo(base).isDir()) {
+    if (base.isEmpty() || !QFileInfo(base).isDir())
         base = QStringLiteral("/var/tmp");
-    }
     m_temp = std::make_unique<QTemporaryDir>(base + QStringLiteral("/orvek-paradox-XXXXXX"));
     if (!m_temp->isValid()) {
         const QString why = m_temp->errorString();
@@ -202,16 +193,14 @@ void ParadoxBackend::open() {
     const QString engineFile = m_temp->filePath(QLatin1String(kEngineFile));
     try {
         if (sqlite3_open_v2(QFile::encodeName(engineFile).constData(), &m_loader,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw RuntimeError(tr("Cannot create %1").arg(engineFile));
-        }
         sqlite3_busy_timeout(m_loader, 5000);
         exec(m_loader, QStringLiteral("PRAGMA journal_mode=WAL"));
         // A copy made again on every opening: a crash loses nothing worth a flush.
         exec(m_loader, QStringLiteral("PRAGMA synchronous=OFF"));
-        for (Table& table : m_tables) {
+        for (Table& table : m_tables)
             table.file.clear();
-        }
         loadTables(true);
         m_engine =
             std::make_unique<SqliteBackend>(QStringList{QStringLiteral("PATH=") + m_temp->path()});
@@ -251,18 +240,16 @@ void ParadoxBackend::loadTables(bool all) {
     for (Table& table : m_tables) {
         const QString file = findFileNoCase(m_folder, table.name + QStringLiteral(".DB"));
         const FileStamp stamp = stampOf(file);
-        if (!all && !m_stale && file == table.file && stamp == table.stamp) {
+        if (!all && !m_stale && file == table.file && stamp == table.stamp)
             continue;
-        }
         changed = true;
         exec(m_loader, QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(table.name)));
         table.file = file;
         table.stamp = stamp;
         table.info = {};
         table.writtenRowid = 0;
-        if (file.isEmpty()) {
+        if (file.isEmpty())
             continue;
-        }
         exec(m_loader, QStringLiteral("BEGIN"));
         try {
             table.info = loadParadoxTable(m_loader, file, table.name);
@@ -276,9 +263,8 @@ void ParadoxBackend::loadTables(bool all) {
             m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table.name)));
     }
     m_stale = false;
-    if (!changed) {
+    if (!changed)
         return;
-    }
     // The correlated subqueries and NOT EXISTS look rows up through the SQLite schema's
     // indexes; one whose table or columns this folder lacks is left out, and the query then
     // says what is missing.
@@ -300,13 +286,11 @@ void ParadoxBackend::loadTables(bool all) {
     const QString refusal =
         tr("The amount has more digits than a Paradox Number or Money field keeps exactly");
     for (const Table& table : m_tables) {
-        if (!table.target || table.file.isEmpty()) {
+        if (!table.target || table.file.isEmpty())
             continue;
-        }
         for (const ParadoxField& field : table.info.fields) {
-            if (field.type != pxfNumber && field.type != pxfCurrency) {
+            if (field.type != pxfNumber && field.type != pxfCurrency)
                 continue;
-            }
             QString message = refusal;
             message.replace(QLatin1Char('\''), QLatin1String("''"));
             exec(m_loader,
@@ -324,14 +308,11 @@ void ParadoxBackend::refuseSourceWrite(const QString& sql) const {
         QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = write.match(sql);
-    if (!m.hasMatch()) {
+    if (!m.hasMatch())
         return;
-    }
-    for (const Table& table : m_tables) {
-        if (table.target && table.name.compare(m.captured(1), Qt::CaseInsensitive) == 0) {
+    for (const Table& table : m_tables)
+        if (table.target && table.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
             return;
-        }
-    }
     // The engine's copy would take the change and the file never would: say so instead.
     throw RuntimeError(tr("The tool writes only OrvekMestre and OrvekAnalitico in a folder of "
                           "Paradox tables; %1 is not written")
@@ -343,17 +324,15 @@ bool ParadoxBackend::idle() const {
 }
 
 void ParadoxBackend::reloadIfIdle() {
-    if (!idle()) {
+    if (!idle())
         return;
-    }
     bool changed = m_stale;
     for (const Table& table : m_tables) {
         const QString file = findFileNoCase(m_folder, table.name + QStringLiteral(".DB"));
         changed = changed || file != table.file || stampOf(file) != table.stamp;
     }
-    if (!changed) {
+    if (!changed)
         return;
-    }
     // The engine's connections hold statements and triggers on the tables about to be made
     // again: they are closed around it.
     m_engine->close();
@@ -368,9 +347,8 @@ void ParadoxBackend::reloadIfIdle() {
 }
 
 void ParadoxBackend::lockRun() {
-    if (m_lockFd >= 0) {
+    if (m_lockFd >= 0)
         return;
-    }
     const int fd =
         ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -409,9 +387,8 @@ void ParadoxBackend::checkWritable(const Table& table) const {
                     .arg(lock));
         }
     }
-    if (table.file.isEmpty()) {
+    if (table.file.isEmpty())
         return;
-    }
     const QString base = QFileInfo(table.file).completeBaseName();
     const QString lock = findFileNoCase(m_folder, base + QStringLiteral(".LCK"));
     if (!lock.isEmpty()) {
@@ -431,9 +408,8 @@ void ParadoxBackend::checkWritable(const Table& table) const {
 
 void ParadoxBackend::writeBack() {
     for (Table& table : m_tables) {
-        if (!table.target || table.file.isEmpty()) {
+        if (!table.target || table.file.isEmpty())
             continue;
-        }
         const QString name = quoted(table.name);
         const long long last =
             singleInteger(m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
@@ -447,9 +423,8 @@ void ParadoxBackend::writeBack() {
                                   "Paradox tables, so the change was not written")
                                    .arg(QFileInfo(table.file).fileName()));
         }
-        if (last <= table.writtenRowid) {
+        if (last <= table.writtenRowid)
             continue;
-        }
         try {
             checkWritable(table);
             if (stampOf(table.file) != table.stamp) {
@@ -472,9 +447,8 @@ void ParadoxBackend::writeBack() {
 
 void ParadoxBackend::setDayPattern(const DayPattern& pattern) {
     m_pattern = pattern;
-    if (m_engine) {
+    if (m_engine)
         m_engine->setDayPattern(pattern);
-    }
 }
 
 bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxField>* fields) {
@@ -482,9 +456,8 @@ bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxFi
         QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = create.match(sql);
-    if (!m.hasMatch()) {
+    if (!m.hasMatch())
         return false;
-    }
     *name = m.captured(1);
     const QString columns = m.captured(2);
     fields->clear();
@@ -504,22 +477,19 @@ bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxFi
 bool createParadoxTable(const QString& folder, const QString& sql) {
     QString name;
     std::vector<ParadoxField> fields;
-    if (!parseParadoxCreate(sql, &name, &fields)) {
+    if (!parseParadoxCreate(sql, &name, &fields))
         return false;
-    }
     const QString existing = findFileNoCase(folder, name + QStringLiteral(".DB"));
-    if (!existing.isEmpty()) {
+    if (!existing.isEmpty())
         throw RuntimeError(tr("The table %1 already exists").arg(existing));
-    }
     writeParadoxTable(QDir(folder).filePath(name + QStringLiteral(".DB")), fields, 1252, nullptr,
                       {});
     return true;
 }
 
 void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& params) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
-    }
     if (createParadoxTable(m_folder, sql)) {
         m_stale = true;
         reloadIfIdle();
@@ -531,16 +501,13 @@ void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& param
     try {
         reloadIfIdle();
         if (autoCommit) {
-            for (const Table& table : m_tables) {
-                if (table.target) {
+            for (const Table& table : m_tables)
+                if (table.target)
                     checkWritable(table);
-                }
-            }
         }
         m_engine->execute(sql, params);
-        if (autoCommit) {
+        if (autoCommit)
             writeBack();
-        }
     } catch (...) {
         unlockIfIdle();
         throw;
@@ -550,9 +517,8 @@ void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& param
 
 std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
                                                    const std::vector<QDate>& params) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
-    }
     lockRun();
     try {
         reloadIfIdle();
@@ -564,18 +530,15 @@ std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
 }
 
 void ParadoxBackend::startTransaction() {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
-    }
     lockRun();
     try {
         reloadIfIdle();
         // Refused before any row is written, not at the first commit.
-        for (const Table& table : m_tables) {
-            if (table.target) {
+        for (const Table& table : m_tables)
+            if (table.target)
                 checkWritable(table);
-            }
-        }
         m_engine->startTransaction();
     } catch (...) {
         unlockIfIdle();

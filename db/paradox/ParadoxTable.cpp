@@ -54,9 +54,8 @@ class PagedFile {
 public:
     PagedFile(int fd, off_t size) : m_fd(fd), m_size(size) {}
     ~PagedFile() {
-        if (m_fd >= 0) {
+        if (m_fd >= 0)
             ::close(m_fd);
-        }
     }
     PagedFile(const PagedFile&) = delete;
     PagedFile& operator=(const PagedFile&) = delete;
@@ -86,11 +85,9 @@ public:
 
     // Writes the changed pages and flushes the file to disk. False on an error (errno set).
     bool sync() {
-        for (auto& [index, page] : m_pages) {
-            if (!flushPage(index, page)) {
+        for (auto& [index, page] : m_pages)
+            if (!flushPage(index, page))
                 return false;
-            }
-        }
         return m_ioError == 0 && ::fsync(m_fd) == 0;
     }
     int ioError() const { return m_ioError; }
@@ -108,9 +105,8 @@ private:
     };
 
     bool flushPage(off_t index, Page& page) {
-        if (!page.dirty) {
+        if (!page.dirty)
             return true;
-        }
         const off_t start = index * kPageSize;
         const off_t length = std::min<off_t>(kPageSize, m_size - start);
         if (length > 0 && ::pwrite(m_fd, page.bytes.constData(), size_t(length), start) != length) {
@@ -123,9 +119,8 @@ private:
 
     Page* page(off_t index) {
         // pxlib works on the header and on one block at a time.
-        if (m_lastPage != nullptr && m_lastIndex == index) {
+        if (m_lastPage != nullptr && m_lastIndex == index)
             return m_lastPage;
-        }
         m_lastPage = lookUp(index);
         m_lastIndex = index;
         return m_lastPage;
@@ -139,14 +134,11 @@ private:
         }
         if (m_pages.size() >= kMaxPages) {
             auto oldest = m_pages.begin();
-            for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
-                if (it->second.used < oldest->second.used) {
+            for (auto it = m_pages.begin(); it != m_pages.end(); ++it)
+                if (it->second.used < oldest->second.used)
                     oldest = it;
-                }
-            }
-            if (!flushPage(oldest->first, oldest->second)) {
+            if (!flushPage(oldest->first, oldest->second))
                 return nullptr;
-            }
             m_pages.erase(oldest);
         }
         Page fresh;
@@ -165,9 +157,8 @@ public:
         size_t done = 0;
         while (done < size && m_position < m_size) {
             Page* p = page(m_position / kPageSize);
-            if (p == nullptr) {
+            if (p == nullptr)
                 return -1;
-            }
             const off_t inPage = m_position % kPageSize;
             const size_t n = size_t(
                 std::min<off_t>({kPageSize - inPage, off_t(size - done), m_size - m_position}));
@@ -182,9 +173,8 @@ public:
         size_t done = 0;
         while (done < size) {
             Page* p = page(m_position / kPageSize);
-            if (p == nullptr) {
+            if (p == nullptr)
                 return done > 0 ? ssize_t(done) : -1;
-            }
             const off_t inPage = m_position % kPageSize;
             const size_t n = size_t(std::min<off_t>(kPageSize - inPage, off_t(size - done)));
             std::memcpy(p->bytes.data() + inPage, buf + done, n);
@@ -249,18 +239,15 @@ public:
         }();
         (void)booted;
         m_doc = PX_new3(errorHandler, nullptr, nullptr, nullptr, &m_errors);
-        if (m_doc == nullptr) {
+        if (m_doc == nullptr)
             throw RuntimeError(tr("pxlib cannot start a table"));
-        }
     }
     ~PxDoc() {
-        if (m_open) {
+        if (m_open)
             PX_close(m_doc);
-        }
         PX_delete(m_doc);
-        if (m_fp != nullptr) {
+        if (m_fp != nullptr)
             std::fclose(m_fp);
-        }
     }
     PxDoc(const PxDoc&) = delete;
     PxDoc& operator=(const PxDoc&) = delete;
@@ -286,9 +273,8 @@ public:
             pxf[i].px_flen = fields[i].length;
             pxf[i].px_fdc = fields[i].decimals;
         }
-        if (PX_create_fp(m_doc, pxf, int(fields.size()), m_fp, pxfFileTypNonIndexDB) < 0) {
+        if (PX_create_fp(m_doc, pxf, int(fields.size()), m_fp, pxfFileTypNonIndexDB) < 0)
             throw RuntimeError(tr("Cannot create the table %1: %2").arg(file, error()));
-        }
         m_open = true;
         directIo();
         const QByteArray page = QByteArray::number(codePage);
@@ -348,9 +334,8 @@ private:
         ::fstat(fd, &info);
         m_file = std::make_unique<PagedFile>(fd, info.st_size);
         m_fp = m_file->stream();
-        if (m_fp == nullptr) {
+        if (m_fp == nullptr)
             throw RuntimeError(tr("Cannot open %1").arg(file));
-        }
     }
 
     PxErrors m_errors;
@@ -365,9 +350,8 @@ class Converter {
 public:
     Converter(const char* to, const char* from) { m_cd = iconv_open(to, from); }
     ~Converter() {
-        if (valid()) {
+        if (valid())
             iconv_close(m_cd);
-        }
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -381,15 +365,12 @@ public:
         char* outPtr = out.data();
         size_t outLeft = size_t(out.size());
         while (inLength > 0) {
-            if (iconv(m_cd, &inPtr, &inLength, &outPtr, &outLeft) != size_t(-1)) {
+            if (iconv(m_cd, &inPtr, &inLength, &outPtr, &outLeft) != size_t(-1))
                 break;
-            }
-            if (errno != EILSEQ && errno != EINVAL) {
+            if (errno != EILSEQ && errno != EINVAL)
                 return false;
-            }
-            if (!keepUnmapped) {
+            if (!keepUnmapped)
                 return false;
-            }
             // A byte the code page leaves undefined reads as the Latin-1 character of that
             // code rather than ending the run.
             const unsigned char byte = static_cast<unsigned char>(*inPtr);
@@ -412,11 +393,9 @@ QByteArray codePageName(int codePage) {
 }
 
 bool allZero(const char* data, int length) {
-    for (int i = 0; i < length; ++i) {
-        if (data[i] != 0) {
+    for (int i = 0; i < length; ++i)
+        if (data[i] != 0)
             return false;
-        }
-    }
     return true;
 }
 
@@ -433,9 +412,8 @@ QString quoted(const QString& name) {
 }
 
 void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
 }
 
 struct Stmt {
@@ -485,19 +463,15 @@ QString dayTimeText(qint64 ms) {
 bool parseDayTime(const QString& text, QDate* day, qint64* msOfDay) {
     *day = QDate::fromString(text.left(10), Qt::ISODate);
     *msOfDay = 0;
-    if (!day->isValid()) {
+    if (!day->isValid())
         return false;
-    }
-    if (text.size() == 10) {
+    if (text.size() == 10)
         return true;
-    }
-    if (text[10] != QLatin1Char(' ') && text[10] != QLatin1Char('T')) {
+    if (text[10] != QLatin1Char(' ') && text[10] != QLatin1Char('T'))
         return false;
-    }
     const QTime time = QTime::fromString(text.mid(11), Qt::ISODateWithMs);
-    if (!time.isValid()) {
+    if (!time.isValid())
         return false;
-    }
     *msOfDay = time.msecsSinceStartOfDay();
     return true;
 }
@@ -514,9 +488,8 @@ public:
                                    .arg(QFileInfo(table.file).fileName()));
         }
         int size = 0;
-        for (const ParadoxField& field : table.fields) {
+        for (const ParadoxField& field : table.fields)
             size += field.length;
-        }
         m_record.resize(size);
     }
 
@@ -525,9 +498,8 @@ public:
         int offset = 0;
         for (size_t i = 0; i < m_table.fields.size(); ++i) {
             const ParadoxField& field = m_table.fields[i];
-            if (sqlite3_column_type(stmt, int(i)) != SQLITE_NULL) {
+            if (sqlite3_column_type(stmt, int(i)) != SQLITE_NULL)
                 put(field, m_record.data() + offset, stmt, int(i));
-            }
             offset += field.length;
         }
         return m_record.data();
@@ -554,9 +526,8 @@ private:
                        tr("code page %1 has no place for one of its characters")
                            .arg(m_table.codePage));
             }
-            if (bytes.size() > field.length) {
+            if (bytes.size() > field.length)
                 refuse(field, text, tr("the field holds %1 characters").arg(field.length));
-            }
             std::memcpy(data, bytes.constData(), size_t(bytes.size()));
             return;
         }
@@ -574,14 +545,12 @@ private:
             }
             const qint64 low = field.type == pxfShort ? -32767 : -2147483647;
             const qint64 high = field.type == pxfShort ? 32767 : 2147483647;
-            if (!ok || value < low || value > high) {
+            if (!ok || value < low || value > high)
                 refuse(field, text, tr("it is not an integer from %1 to %2").arg(low).arg(high));
-            }
-            if (field.type == pxfShort) {
+            if (field.type == pxfShort)
                 PX_put_data_short(m_doc, data, field.length, short(value));
-            } else {
+            else
                 PX_put_data_long(m_doc, data, field.length, int(value));
-            }
             return;
         }
         case pxfDate:
@@ -589,22 +558,19 @@ private:
             QDate day;
             qint64 ms = 0;
             if (!parseDayTime(text, &day, &ms) || (field.type == pxfDate && ms != 0) ||
-                day.year() < 1) {
+                day.year() < 1)
                 refuse(field, text, tr("it is not a day"));
-            }
             const qint64 days = day.toJulianDay() - kJulianOffset;
-            if (field.type == pxfDate) {
+            if (field.type == pxfDate)
                 PX_put_data_long(m_doc, data, field.length, int(days));
-            } else {
+            else
                 PX_put_data_double(m_doc, data, field.length, double(days * kMsPerDay + ms));
-            }
             return;
         }
         case pxfTime: {
             const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
-            if (!time.isValid()) {
+            if (!time.isValid())
                 refuse(field, text, tr("it is not a time of day"));
-            }
             PX_put_data_long(m_doc, data, field.length, time.msecsSinceStartOfDay());
             return;
         }
@@ -612,12 +578,10 @@ private:
         case pxfCurrency: {
             bool ok = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
             double value = sqlite3_column_double(stmt, column);
-            if (type == SQLITE_TEXT) {
+            if (type == SQLITE_TEXT)
                 value = text.toDouble(&ok);
-            }
-            if (!ok || !std::isfinite(value)) {
+            if (!ok || !std::isfinite(value))
                 refuse(field, text, tr("it is not a number"));
-            }
             PX_put_data_double(m_doc, data, field.length, value);
             return;
         }
@@ -661,9 +625,8 @@ void replaceWith(const QString& copy, const QString& file) {
 
 void copyFile(const QString& from, const QString& to) {
     QFile::remove(to);
-    if (!QFile::copy(from, to)) {
+    if (!QFile::copy(from, to))
         throw RuntimeError(tr("Cannot copy %1 beside itself to write it").arg(from));
-    }
     QFile::setPermissions(to, QFile::permissions(from));
 }
 
@@ -671,15 +634,12 @@ void copyFile(const QString& from, const QString& to) {
 
 QString findFileNoCase(const QString& dir, const QString& fileName) {
     const QDir folder(dir);
-    if (folder.exists(fileName)) {
+    if (folder.exists(fileName))
         return folder.filePath(fileName);
-    }
     const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0) {
+    for (const QString& entry : entries)
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
             return folder.filePath(entry);
-        }
-    }
     return {};
 }
 
@@ -726,18 +686,15 @@ QString paradoxKindName(int type) {
 
 bool paradoxDeclaredKind(const QString& declared, QString* kind, QString* table) {
     static const QLatin1String prefix("PARADOX_");
-    if (!declared.startsWith(prefix)) {
+    if (!declared.startsWith(prefix))
         return false;
-    }
     const qsizetype sep = declared.indexOf(QLatin1Char('_'), prefix.size());
-    if (sep < 0) {
+    if (sep < 0)
         return false;
-    }
     bool ok = false;
     const int type = declared.mid(prefix.size(), sep - prefix.size()).toInt(&ok);
-    if (!ok) {
+    if (!ok)
         return false;
-    }
     *kind = paradoxKindName(type);
     *table = declared.mid(sep + 1);
     return true;
@@ -786,9 +743,8 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
     doc.open(file, false);
     ParadoxTableInfo info = headerOf(doc, file);
     Converter fromCodePage("UTF-8", codePageName(info.codePage).constData());
-    if (!fromCodePage.valid()) {
+    if (!fromCodePage.valid())
         throw RuntimeError(tr("Code page %1 of %2 is not known here").arg(info.codePage).arg(file));
-    }
     check(db, sqlite3_exec(db,
                            QStringLiteral("CREATE TABLE %1 (%2)")
                                .arg(quoted(name), sqliteColumns(info.fields, name))
@@ -796,9 +752,8 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
                                .constData(),
                            nullptr, nullptr, nullptr));
     QStringList marks;
-    for (size_t i = 0; i < info.fields.size(); ++i) {
+    for (size_t i = 0; i < info.fields.size(); ++i)
         marks.append(QStringLiteral("?"));
-    }
     Stmt insert(db, QStringLiteral("INSERT INTO %1 VALUES (%2)")
                         .arg(quoted(name), marks.join(QLatin1Char(','))));
     QByteArray record(PX_get_recordsize(doc.get()), 0);
@@ -818,9 +773,8 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
             const int column = int(i) + 1;
             // pxlib reads an empty Long Integer or Date as -2147483648 and calls it a value:
             // the field's bytes decide.
-            if (allZero(data, field.length)) {
+            if (allZero(data, field.length))
                 continue;
-            }
             switch (field.type) {
             case pxfAlpha: {
                 const int length = int(qstrnlen(data, uint(field.length)));
@@ -907,12 +861,10 @@ void appendParadoxRows(const ParadoxTableInfo& table, sqlite3* db, const QString
         doc.open(copy, true);
         RecordWriter writer(doc.get(), table);
         int rc;
-        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW)
             if (PX_put_recordn(doc.get(), writer.fill(select.stmt), PX_get_num_records(doc.get())) <
-                0) {
+                0)
                 throw RuntimeError(tr("Cannot write %1: %2").arg(table.file, doc.error()));
-            }
-        }
         check(db, rc);
         doc.closeSynced(copy);
     } catch (...) {
@@ -940,11 +892,9 @@ void writeParadoxTable(const QString& file, const std::vector<ParadoxField>& fie
                             QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(source)));
                 int rc;
                 int position = 0;
-                while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-                    if (PX_put_recordn(doc.get(), writer.fill(select.stmt), position++) < 0) {
+                while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW)
+                    if (PX_put_recordn(doc.get(), writer.fill(select.stmt), position++) < 0)
                         throw RuntimeError(tr("Cannot write %1: %2").arg(file, doc.error()));
-                    }
-                }
                 check(db, rc);
             }
             doc.closeSynced(copy, codePage);

@@ -66,8 +66,7 @@ private:
 };
 
 void ExportRunWindowTest::init() {
-    // Its own connection name, so that the window's Confeccao is the one the run uses.
-    m_data = std::make_unique<TestDatabase>(TestBackend::Sqlite, QStringLiteral("Preparo"));
+    m_data = std::make_unique<TestDatabase>(TestBackend::Sqlite);
     QFile ini(m_workDir.filePath(QStringLiteral("Vendrake.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(("[BDados]\r\nTipo=" + m_data->settings().tipo +

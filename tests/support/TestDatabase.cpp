@@ -48,24 +48,21 @@ QString uniqueName() {
 void runIsql(const QString& script) {
     QProcess isql;
     isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b")});
-    if (!isql.waitForStarted()) {
+    if (!isql.waitForStarted())
         throw RuntimeError(QStringLiteral("isql-fb cannot be started"));
-    }
     isql.write(script.toUtf8());
     isql.closeWriteChannel();
     isql.waitForFinished(60000);
     const QString output =
         QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 ||
-        output.contains(QLatin1String("Statement failed"))) {
+        output.contains(QLatin1String("Statement failed")))
         throw RuntimeError(QStringLiteral("isql-fb failed: %1").arg(output.trimmed()));
-    }
 }
 
 QString valueText(const QVariant& value) {
-    if (value.isNull()) {
+    if (value.isNull())
         return QStringLiteral("<null>");
-    }
     switch (value.metaType().id()) {
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate);
@@ -88,9 +85,8 @@ QString valueText(const QVariant& value) {
 class ParadoxScratch {
 public:
     explicit ParadoxScratch(const QString& folder) {
-        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK) {
+        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
             throw RuntimeError(QStringLiteral("No scratch database"));
-        }
         const QStringList files =
             QDir(folder).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files);
         for (const QString& file : files) {
@@ -113,10 +109,9 @@ public:
             [](void* data, int action, const char* table, const char*, const char*, const char*) {
                 if ((action == SQLITE_INSERT || action == SQLITE_UPDATE ||
                      action == SQLITE_DELETE) &&
-                    table != nullptr) {
+                    table != nullptr)
                     static_cast<std::set<QString>*>(data)->insert(
                         QString::fromUtf8(table).toUpper());
-                }
                 return SQLITE_OK;
             },
             &written);
@@ -150,14 +145,12 @@ bool paradoxDdl(const QString& folder, const QString& sql) {
     const QRegularExpressionMatch dropped = drop.match(sql);
     if (dropped.hasMatch()) {
         const QString file = findFileNoCase(folder, dropped.captured(1) + QStringLiteral(".DB"));
-        if (file.isEmpty() || !QFile::remove(file)) {
+        if (file.isEmpty() || !QFile::remove(file))
             throw RuntimeError(QStringLiteral("No table %1 to drop").arg(dropped.captured(1)));
-        }
         return true;
     }
-    if (!sql.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)) {
+    if (!sql.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
         return false;
-    }
     QString ddl = sql;
     const struct {
         const char* from;
@@ -174,9 +167,8 @@ bool paradoxDdl(const QString& folder, const QString& sql) {
                                        QRegularExpression::CaseInsensitiveOption),
                     QString::fromLatin1(type.to));
     }
-    if (!createParadoxTable(folder, ddl)) {
+    if (!createParadoxTable(folder, ddl))
         throw RuntimeError(QStringLiteral("Not a CREATE TABLE: %1").arg(sql));
-    }
     return true;
 }
 
@@ -255,20 +247,17 @@ public:
         } catch (const RuntimeError& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         }
-        if (!pgDatabase.isEmpty()) {
+        if (!pgDatabase.isEmpty())
             dropPostgresDatabase();
-        }
-        if (!previousOdbcIni.isNull()) {
+        if (!previousOdbcIni.isNull())
             qputenv("ODBCINI", previousOdbcIni.toUtf8());
-        }
     }
 
     // The setup connection, opened when first needed.
     QSqlDatabase raw() {
         QSqlDatabase db = QSqlDatabase::database(rawName, false);
-        if (!db.isOpen() && !db.open()) {
+        if (!db.isOpen() && !db.open())
             ADD_FAILURE() << "the setup connection failed: " << db.lastError().text().toStdString();
-        }
         return db;
     }
 
@@ -315,9 +304,8 @@ public:
 
         previousOdbcIni = env("ODBCINI");
         QFile base(previousOdbcIni);
-        if (!base.open(QIODevice::ReadOnly)) {
+        if (!base.open(QIODevice::ReadOnly))
             throw RuntimeError(QStringLiteral("Cannot read %1").arg(previousOdbcIni));
-        }
         const QStringList lines = QString::fromUtf8(base.readAll()).split(QLatin1Char('\n'));
         QStringList section;
         bool inBase = false;
@@ -329,9 +317,8 @@ public:
                 continue;
             }
             if (inBase && !trimmed.isEmpty() &&
-                !trimmed.startsWith(QLatin1String("Database"), Qt::CaseInsensitive)) {
+                !trimmed.startsWith(QLatin1String("Database"), Qt::CaseInsensitive))
                 section.append(trimmed);
-            }
         }
         if (section.isEmpty()) {
             throw RuntimeError(
@@ -342,9 +329,8 @@ public:
         section.append(QStringLiteral("Database=") + pgDatabase);
         iniFile = QDir(directory.path()).filePath(QStringLiteral("odbc.ini"));
         QFile ini(iniFile);
-        if (!ini.open(QIODevice::WriteOnly)) {
+        if (!ini.open(QIODevice::WriteOnly))
             throw RuntimeError(QStringLiteral("Cannot write %1").arg(iniFile));
-        }
         ini.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
                    section.join(QLatin1Char('\n')) + QLatin1Char('\n'))
                       .toUtf8());
@@ -363,9 +349,8 @@ public:
                 failure = admin.lastError().text();
             } else {
                 QSqlQuery query(admin);
-                if (!query.exec(sql)) {
+                if (!query.exec(sql))
                     failure = query.lastError().text();
-                }
             }
             admin.close();
             if (!failure.isEmpty()) {
@@ -396,12 +381,10 @@ public:
 
 TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
     : m_backend(backend), m_impl(std::make_unique<Impl>(backend)) {
-    if (!testBackendAvailable(backend)) {
+    if (!testBackendAvailable(backend))
         throw RuntimeError(QString::fromStdString(testBackendMissing(backend)));
-    }
-    if (!m_impl->directory.isValid()) {
+    if (!m_impl->directory.isValid())
         throw RuntimeError(QStringLiteral("No temporary directory"));
-    }
     m_database = std::make_unique<TDatabase>();
     m_database->setDatabaseName(databaseName);
     m_database->setLoginPrompt(false);
@@ -409,14 +392,10 @@ TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
     case TestBackend::Sqlite: {
         QFile file(QDir(m_impl->directory.path()).filePath(QStringLiteral("Confeccao.db")));
         // An empty file is an empty SQLite database; the layer itself never creates one.
-        if (!file.open(QIODevice::WriteOnly)) {
+        if (!file.open(QIODevice::WriteOnly))
             throw RuntimeError(QStringLiteral("Cannot create %1").arg(file.fileName()));
-        }
         file.close();
         m_settings = {QStringLiteral("Standard"), m_impl->directory.path()};
-        m_database->setDriverName(QStringLiteral("STANDARD"));
-        m_params = {QStringLiteral("PATH=") + m_settings.caminho,
-                    QStringLiteral("DEFAULT DRIVER=PARADOX"), QStringLiteral("ENABLE BCD=FALSE")};
         m_impl->addRaw(QStringLiteral("QSQLITE"));
         break;
     }
@@ -424,30 +403,21 @@ TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
         m_impl->createFirebird();
         m_settings = {QStringLiteral("Interbase"),
                       QStringLiteral("localhost:") + m_impl->firebirdFile};
-        m_database->setAliasName(QStringLiteral("Krevan"));
-        m_params = {QStringLiteral("SERVER NAME=") + m_settings.caminho,
-                    QStringLiteral("USER NAME=SYSDBA"), QStringLiteral("password=plumtrove")};
         m_impl->addRaw(QStringLiteral("QIBASE"));
         break;
     case TestBackend::Paradox:
         // The tables come first: a folder is a Paradox one by its BR_REDUCAOZ.DB.
-        for (const QString& statement : schemaStatements(SchemaDialect::Paradox)) {
+        for (const QString& statement : schemaStatements(SchemaDialect::Paradox))
             createParadoxTable(m_impl->directory.path(), statement);
-        }
         m_settings = {QStringLiteral("Standard"), m_impl->directory.path()};
-        m_database->setDriverName(QStringLiteral("STANDARD"));
-        m_params = {QStringLiteral("PATH=") + m_settings.caminho,
-                    QStringLiteral("DEFAULT DRIVER=PARADOX"), QStringLiteral("ENABLE BCD=FALSE")};
         break;
     case TestBackend::Odbc:
         m_impl->createPostgres();
         m_settings = {QStringLiteral("MSSQL"), m_impl->dsn};
-        m_database->setAliasName(m_impl->dsn);
-        m_params = {QStringLiteral("USER NAME=sa")};
         m_impl->addRaw(QStringLiteral("QODBC"));
         break;
     }
-    m_database->params() = m_params;
+    applyConnectionProfile(*m_database, m_settings);
     m_database->open();
     createMissingSchema(*m_database);
 }
@@ -457,9 +427,8 @@ TestDatabase::~TestDatabase() {
 }
 
 void TestDatabase::closeSetupConnection() {
-    if (!QSqlDatabase::contains(m_impl->rawName)) {
+    if (!QSqlDatabase::contains(m_impl->rawName))
         return;
-    }
     QSqlDatabase::database(m_impl->rawName, false).close();
 }
 
@@ -467,9 +436,8 @@ bool TestDatabase::exec(const QString& sql) {
     if (m_backend == TestBackend::Paradox) {
         try {
             const QString folder = m_impl->directory.path();
-            if (!paradoxDdl(folder, sql)) {
+            if (!paradoxDdl(folder, sql))
                 ParadoxScratch(folder).run(sql);
-            }
         } catch (const RuntimeError& error) {
             ADD_FAILURE() << "setup SQL failed on Paradox: " << error.message().toStdString()
                           << "\n  " << sql.toStdString();
@@ -487,11 +455,9 @@ bool TestDatabase::exec(const QString& sql) {
 }
 
 bool TestDatabase::exec(const QStringList& statements) {
-    for (const QString& sql : statements) {
-        if (!exec(sql)) {
+    for (const QString& sql : statements)
+        if (!exec(sql))
             return false;
-        }
-    }
     return true;
 }
 
@@ -502,9 +468,8 @@ Rows TestDatabase::rows(const QString& select) {
             ParadoxScratch scratch(m_impl->directory.path());
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v2(scratch.db(), select.toUtf8().constData(), -1, &stmt, nullptr) !=
-                SQLITE_OK) {
+                SQLITE_OK)
                 throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(scratch.db())));
-            }
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 QStringList row;
                 for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
@@ -540,9 +505,8 @@ Rows TestDatabase::rows(const QString& select) {
     while (query.next()) {
         QStringList row;
         const int count = query.record().count();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
             row.append(valueText(query.value(i)));
-        }
         result.push_back(row);
     }
     return result;

@@ -69,16 +69,12 @@ public:
 
     TestBackend backend() const { return m_backend; }
 
-    // The connection under test, open. Driver "STANDARD" with "PATH=dir", "DEFAULT
-    // DRIVER=PARADOX", "ENABLE BCD=FALSE"; or alias "Krevan" with "SERVER NAME=localhost:file",
-    // "USER NAME=SYSDBA", "password=plumtrove"; or alias = data source name with
-    // "USER NAME=sa". Close, reconfigure or reopen it freely.
+    // The connection under test, open, configured by applyConnectionProfile from settings().
+    // Close, reconfigure or reopen it freely.
     TDatabase& database() { return *m_database; }
     // Tipo and Caminho of a Vendrake.ini that selects this database: "Standard" and the
     // directory, "Interbase" and "localhost:file", or "MSSQL" and the data source name.
     ConnectionSettings settings() const { return m_settings; }
-    // The parameter lines database() was configured with, in order.
-    QStringList params() const { return m_params; }
 
     // Raw setup SQL on a separate connection that commits each statement, outside the layer
     // under test (so no day conversion): write days as ISO literals '2024-03-15', which every
@@ -103,7 +99,6 @@ private:
     class Impl;
     TestBackend m_backend;
     ConnectionSettings m_settings;
-    QStringList m_params;
     std::unique_ptr<Impl> m_impl;
     std::unique_ptr<TDatabase> m_database;
 };

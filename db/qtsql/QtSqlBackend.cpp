@@ -1,4 +1,4 @@
-#include "db/QtSqlBackend.h"
+#include "db/qtsql/QtSqlBackend.h"
 
 #include "db/RuntimeError.h"
 

@@ -1,9 +1,9 @@
-#include "db/OdbcBackend.h"
+#include "db/odbc/OdbcBackend.h"
 
 #include "db/DayPattern.h"
+#include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
 
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -146,15 +146,12 @@ QString OdbcBackend::route(const QString& sql) {
     if (m_engine == Engine::PostgreSql || m_engine == Engine::SqlServer) {
         return sql;
     }
-    static const QRegularExpression insertInto(
-        QStringLiteral("^\\s*INSERT\\s+INTO\\s+(OrvekMestre|OrvekAnalitico)(?=[\\s(])"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = insertInto.match(sql);
-    if (match.hasMatch()) {
+    const QString table = dayTextInsertTarget(sql);
+    if (!table.isEmpty()) {
         throw RuntimeError(
             QStringLiteral("The data source %1 is neither PostgreSQL nor SQL Server, so the day "
                            "text of inserts into %2 cannot be read reliably. Nothing was written")
-                .arg(m_dataSource, match.captured(1)));
+                .arg(m_dataSource, table));
     }
     return sql;
 }

@@ -1,4 +1,4 @@
-#include "db/SqliteConnection.h"
+#include "db/sqlite/SqliteConnection.h"
 
 #include "db/RuntimeError.h"
 

@@ -4,7 +4,7 @@
 #include "db/Backend.h"
 #include "db/DayPattern.h"
 #include "db/LiteralStatement.h"
-#include "db/SqliteStatementCache.h"
+#include "db/sqlite/SqliteStatementCache.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
-#include "db/FirebirdBackend.h"
+#include "db/firebird/FirebirdBackend.h"
 
 #include "db/DayPattern.h"
+#include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
 
 #include <QRegularExpression>
@@ -27,7 +28,6 @@ enum FirebirdType {
     Int64 = 580,
 };
 
-const std::array<const char*, 2> kDayTargets = {"OrvekMestre", "OrvekAnalitico"};
 const char* const kViewSuffix = "Entrada";
 const char* const kDayException = "ORVEK_DIA_INVALIDO";
 
@@ -102,7 +102,7 @@ void FirebirdBackend::storeDayPattern() {
 void FirebirdBackend::afterOpen() {
     storeDayPattern();
     m_convertedTargets.clear();
-    for (const char* table : kDayTargets) {
+    for (const char* table : kDayTextTables) {
         const QString target = QString::fromLatin1(table);
         if (hasObject(target + QLatin1String(kViewSuffix))) {
             m_convertedTargets.append(target);
@@ -111,14 +111,11 @@ void FirebirdBackend::afterOpen() {
 }
 
 QString FirebirdBackend::route(const QString& sql) {
-    static const QRegularExpression insertInto(
-        QStringLiteral("^\\s*INSERT\\s+INTO\\s+(OrvekMestre|OrvekAnalitico)(?=[\\s(])"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = insertInto.match(sql);
-    if (!match.hasMatch()) {
+    qsizetype tableEnd = 0;
+    const QString table = dayTextInsertTarget(sql, &tableEnd);
+    if (table.isEmpty()) {
         return sql;
     }
-    const QString table = match.captured(1);
     if (!m_convertedTargets.contains(table, Qt::CaseInsensitive)) {
         // The schema may have been completed since the connection opened.
         if (!hasObject(table + QLatin1String(kViewSuffix))) {
@@ -131,7 +128,7 @@ QString FirebirdBackend::route(const QString& sql) {
         m_convertedTargets.append(table);
     }
     QString routed = sql;
-    routed.insert(match.capturedEnd(1), QLatin1String(kViewSuffix));
+    routed.insert(tableEnd, QLatin1String(kViewSuffix));
     return routed;
 }
 

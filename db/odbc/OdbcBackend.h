@@ -2,7 +2,7 @@
 // odbc.ini), such as SQL Server through FreeTDS or PostgreSQL through psqlODBC.
 #pragma once
 
-#include "db/QtSqlBackend.h"
+#include "db/qtsql/QtSqlBackend.h"
 
 // USER NAME= is the data source's user; there is no password. On connecting, the session
 // is told the order of day, month and year of the tool's day text: PostgreSQL through

@@ -1,7 +1,7 @@
 // The Firebird (or InterBase) server back-end of alias "Krevan", through QIBASE.
 #pragma once
 
-#include "db/QtSqlBackend.h"
+#include "db/qtsql/QtSqlBackend.h"
 
 // SERVER NAME= is the server's database (host:path, host/port:path or host:alias); USER
 // NAME= and password= are its credentials.

@@ -1,4 +1,4 @@
-#include "db/SqliteStatementCache.h"
+#include "db/sqlite/SqliteStatementCache.h"
 
 #include <algorithm>
 #include <functional>

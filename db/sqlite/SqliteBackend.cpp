@@ -1,7 +1,8 @@
-#include "db/SqliteBackend.h"
+#include "db/sqlite/SqliteBackend.h"
 
+#include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
-#include "db/SqliteConnection.h"
+#include "db/sqlite/SqliteConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,6 @@ namespace {
 
 const char* const kDatabaseFileName = "Confeccao.db";
 // The target tables whose day column the tool writes as short-date text.
-const std::array<const char*, 2> kDayTargets = {"OrvekMestre", "OrvekAnalitico"};
 const char* const kDayColumn = "Emissao";
 const int kBusyTimeoutMs = 5000;
 // SQLite's own default.
@@ -34,9 +34,8 @@ QString errorText(sqlite3* db) {
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql, int bytes, const char** tail = nullptr) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, bytes, &m_stmt, tail) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql, bytes, &m_stmt, tail) != SQLITE_OK)
             throw RuntimeError(errorText(db));
-        }
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement&) = delete;
@@ -48,9 +47,8 @@ public:
         int rc;
         while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE) {
+        if (rc != SQLITE_DONE)
             throw RuntimeError(errorText(m_db));
-        }
     }
 
 private:
@@ -59,35 +57,30 @@ private:
 };
 
 void exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw RuntimeError(errorText(db));
-    }
 }
 
 QString singleText(sqlite3* db, const char* sql) {
     Statement stmt(db, sql, -1);
     const int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW) {
+    if (rc == SQLITE_ROW)
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)));
-    }
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE)
         throw RuntimeError(errorText(db));
-    }
     return {};
 }
 
 void bindDays(sqlite3* db, sqlite3_stmt* stmt, const std::vector<QDate>& params, size_t& next) {
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i, ++next) {
-        if (next >= params.size()) {
+        if (next >= params.size())
             throw RuntimeError(QStringLiteral("The statement has more parameters than values"));
-        }
         // Days are ISO text here, so they compare equal to the stored ones.
         const QByteArray iso = params[next].toString(Qt::ISODate).toLatin1();
         if (sqlite3_bind_text(stmt, i, iso.constData(), int(iso.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK) {
+            SQLITE_OK)
             throw RuntimeError(errorText(db));
-        }
     }
 }
 
@@ -98,14 +91,12 @@ QString quotedName(const QString& name) {
 }
 
 ColumnClass classify(const char* declared) {
-    if (declared == nullptr) {
+    if (declared == nullptr)
         return ColumnClass::Untyped;
-    }
     QByteArray type = QByteArray(declared).toUpper();
     const qsizetype paren = type.indexOf('(');
-    if (paren >= 0) {
+    if (paren >= 0)
         type.truncate(paren);
-    }
     type = type.simplified();
     static const std::array<const char*, 6> integers = {"INT",     "INTEGER", "SMALLINT",
                                                         "TINYINT", "INT2",    "MEDIUMINT"};
@@ -120,21 +111,15 @@ ColumnClass classify(const char* declared) {
                                                       "CHARACTER VARYING",
                                                       "NATIVE CHARACTER",
                                                       "NATIONAL CHARACTER"};
-    for (const char* name : integers) {
-        if (type == name) {
+    for (const char* name : integers)
+        if (type == name)
             return ColumnClass::Integer;
-        }
-    }
-    for (const char* name : days) {
-        if (type == name) {
+    for (const char* name : days)
+        if (type == name)
             return ColumnClass::DateTime;
-        }
-    }
-    for (const char* name : texts) {
-        if (type == name) {
+    for (const char* name : texts)
+        if (type == name)
             return ColumnClass::Text;
-        }
-    }
     return ColumnClass::Other;
 }
 
@@ -153,12 +138,10 @@ public:
         const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(m_reader, utf8.constData(), int(utf8.size()), &m_stmt, &tail) !=
-            SQLITE_OK) {
+            SQLITE_OK)
             throw RuntimeError(errorText(m_reader));
-        }
-        if (m_stmt == nullptr || sqlite3_column_count(m_stmt) == 0) {
+        if (m_stmt == nullptr || sqlite3_column_count(m_stmt) == 0)
             throw RuntimeError(QStringLiteral("The query returns no rows"));
-        }
         size_t next = 0;
         bindDays(m_reader, m_stmt, params, next);
         const int count = sqlite3_column_count(m_stmt);
@@ -175,9 +158,8 @@ public:
     const std::vector<ColumnInfo>& columns() const override { return m_columns; }
     bool eof() const override { return m_eof || !attached(); }
     void next() override {
-        if (!eof()) {
+        if (!eof())
             step();
-        }
     }
     bool isNull(int column) const override {
         return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
@@ -193,9 +175,8 @@ public:
         case SQLITE_INTEGER: {
             const sqlite3_int64 value = sqlite3_column_int64(m_stmt, column);
             if (value >= std::numeric_limits<qint32>::min() &&
-                value <= std::numeric_limits<qint32>::max()) {
+                value <= std::numeric_limits<qint32>::max())
                 return qint32(value);
-            }
             break;
         }
         default:
@@ -205,16 +186,14 @@ public:
                                .arg(m_columns[column].name, text(column)));
     }
     QDateTime dateTime(int column) const override {
-        if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL) {
+        if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
             return zeroDateTime();
-        }
         const QString value = text(column);
         if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
             // Rows come grouped by day, and each local date-time costs the C library a look at
             // the time zone file: the last day read is kept.
-            if (!m_lastDayText.isNull() && value == m_lastDayText) {
+            if (!m_lastDayText.isNull() && value == m_lastDayText)
                 return m_lastDay;
-            }
             // ISO text as SQLite's date functions write it: a day, a day and a time, or a time.
             const QDate day = QDate::fromString(value.left(10), Qt::ISODate);
             if (day.isValid() && value.size() == 10) {
@@ -224,14 +203,12 @@ public:
             }
             if (day.isValid() && (value[10] == QLatin1Char(' ') || value[10] == QLatin1Char('T'))) {
                 const QTime time = QTime::fromString(value.mid(11), Qt::ISODateWithMs);
-                if (time.isValid()) {
+                if (time.isValid())
                     return QDateTime(day, time);
-                }
             }
             const QTime time = QTime::fromString(value, Qt::ISODateWithMs);
-            if (time.isValid()) {
+            if (time.isValid())
                 return QDateTime(zeroDateTime().date(), time);
-            }
         }
         throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a date")
                                .arg(m_columns[column].name, value));
@@ -240,13 +217,11 @@ public:
 private:
     void step() {
         const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW) {
+        if (rc == SQLITE_ROW)
             return;
-        }
         m_eof = true;
-        if (rc != SQLITE_DONE) {
+        if (rc != SQLITE_DONE)
             throw RuntimeError(errorText(m_reader));
-        }
     }
 
     void releaseResources() override {
@@ -255,9 +230,8 @@ private:
         auto* backend = static_cast<SqliteBackend*>(owner());
         // Ending the read transaction lets checkpoints move past this snapshot again.
         if (m_inTransaction &&
-            sqlite3_exec(m_reader, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(m_reader, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             m_connection.reset();
-        }
         backend->returnReader(std::move(m_connection));
         m_reader = nullptr;
         m_eof = true;
@@ -338,9 +312,8 @@ void SqliteBackend::setDayPattern(const DayPattern& pattern) {
 }
 
 void SqliteBackend::open() {
-    if (isOpen()) {
+    if (isOpen())
         return;
-    }
     m_file = databaseFile(m_params);
     const QFileInfo info(m_file);
     // These checks only word the message; the connection itself never creates a missing file.
@@ -375,16 +348,14 @@ void SqliteBackend::open() {
         // recursive triggers on by default would run them again on their own rows.
         exec(db, "PRAGMA recursive_triggers=OFF");
         if (sqlite3_create_function_v2(db, "orvek_day", 1, SQLITE_UTF8, this, dayFunction, nullptr,
-                                       nullptr, nullptr) != SQLITE_OK) {
+                                       nullptr, nullptr) != SQLITE_OK)
             throw RuntimeError(errorText(db));
-        }
         installDayConversion();
     } catch (const RuntimeError& error) {
         m_statements.clear();
         m_writer.reset();
-        if (error.message().contains(m_file)) {
+        if (error.message().contains(m_file))
             throw;
-        }
         throw RuntimeError(QStringLiteral("%1: %2").arg(m_file, error.message()));
     }
 }
@@ -394,7 +365,7 @@ void SqliteBackend::installDayConversion() {
     m_statements.clear();
     m_conversionIncomplete = false;
     sqlite3* const db = writer();
-    for (const char* table : kDayTargets) {
+    for (const char* table : kDayTextTables) {
         const QString tableName = QString::fromLatin1(table);
         const QByteArray info =
             QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedName(tableName)).toUtf8();
@@ -410,9 +381,8 @@ void SqliteBackend::installDayConversion() {
             const bool primaryKey = sqlite3_column_int(columns.get(), 5) != 0;
             // A rowid alias reads as -1 in a BEFORE trigger; leaving it out lets SQLite
             // number the row.
-            if (primaryKey && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+            if (primaryKey && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                 continue;
-            }
             const QString column = QLatin1String("NEW.") + quotedName(name);
             const bool isDay = name.compare(QLatin1String(kDayColumn), Qt::CaseInsensitive) == 0;
             hasDay = hasDay || isDay;
@@ -424,9 +394,8 @@ void SqliteBackend::installDayConversion() {
             m_conversionIncomplete = true;
             continue;
         }
-        if (!hasDay) {
+        if (!hasDay)
             continue;
-        }
         // The trigger writes the converted row itself and drops the original insert. With
         // recursive triggers off (open() makes sure), the inner insert goes straight to the
         // table.
@@ -445,9 +414,8 @@ void SqliteBackend::close() {
     m_idleReaders.clear();
     // Qt closes a connection only when none of its statements is left.
     m_statements.clear();
-    if (m_writer == nullptr) {
+    if (m_writer == nullptr)
         return;
-    }
     sqlite3* const db = writer();
     if (m_inTransaction) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -466,9 +434,8 @@ void SqliteBackend::close() {
 }
 
 void SqliteBackend::execute(const QString& sql, const std::vector<QDate>& params) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     const QByteArray utf8 = sql.toUtf8();
     try {
         if (!params.empty() || !splitLiterals(utf8, m_literals)) {
@@ -487,9 +454,8 @@ void SqliteBackend::execute(const QString& sql, const std::vector<QDate>& params
         }
         throw;
     }
-    if (m_conversionIncomplete) {
+    if (m_conversionIncomplete)
         installDayConversion();
-    }
 }
 
 void SqliteBackend::executePlain(const QByteArray& utf8, const std::vector<QDate>& params) {
@@ -501,9 +467,8 @@ void SqliteBackend::executePlain(const QByteArray& utf8, const std::vector<QDate
     // dropped without a word.
     while (tail < end) {
         Statement stmt(db, tail, int(end - tail), &tail);
-        if (stmt.get() == nullptr) {
+        if (stmt.get() == nullptr)
             break;
-        }
         bindDays(db, stmt.get(), params, nextParam);
         stmt.run();
     }
@@ -512,9 +477,8 @@ void SqliteBackend::executePlain(const QByteArray& utf8, const std::vector<QDate
 bool SqliteBackend::executeCached() {
     sqlite3* const db = writer();
     sqlite3_stmt* const stmt = m_statements.find(db, m_literals.shape);
-    if (stmt == nullptr || sqlite3_bind_parameter_count(stmt) != int(m_literals.literals.size())) {
+    if (stmt == nullptr || sqlite3_bind_parameter_count(stmt) != int(m_literals.literals.size()))
         return false;
-    }
     int index = 0;
     for (const Literal& literal : m_literals.literals) {
         ++index;
@@ -540,9 +504,8 @@ bool SqliteBackend::executeCached() {
     const QString message = rc == SQLITE_DONE ? QString() : errorText(db);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE)
         throw RuntimeError(message);
-    }
     return true;
 }
 
@@ -568,9 +531,8 @@ std::unique_ptr<SqliteConnection> SqliteBackend::acquireReader() {
 }
 
 void SqliteBackend::returnReader(std::unique_ptr<SqliteConnection> reader) {
-    if (reader != nullptr) {
+    if (reader != nullptr)
         m_idleReaders.push_back(std::move(reader));
-    }
     if (--m_readersInUse == 0 && m_writer != nullptr) {
         // Copy what was written meanwhile into the database, so the WAL starts over (and is
         // cut back to kWalSizeLimit) with the next write. Passive: it never waits for other
@@ -582,34 +544,30 @@ void SqliteBackend::returnReader(std::unique_ptr<SqliteConnection> reader) {
 
 std::unique_ptr<Cursor> SqliteBackend::openCursor(const QString& sql,
                                                   const std::vector<QDate>& params) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     auto cursor = std::make_unique<SqliteCursor>(*this, acquireReader());
     cursor->start(sql, params);
     return cursor;
 }
 
 void SqliteBackend::transactionStatement(const char* sql) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     exec(writer(), sql);
 }
 
 void SqliteBackend::startTransaction() {
-    if (m_inTransaction) {
+    if (m_inTransaction)
         throw RuntimeError(QStringLiteral("A transaction is already active"));
-    }
     // IMMEDIATE takes the write lock now, so a busy file fails here and not halfway.
     transactionStatement("BEGIN IMMEDIATE");
     m_inTransaction = true;
 }
 
 void SqliteBackend::commit() {
-    if (!m_inTransaction) {
+    if (!m_inTransaction)
         throw RuntimeError(QStringLiteral("No transaction is active"));
-    }
     try {
         transactionStatement("COMMIT");
     } catch (const RuntimeError&) {
@@ -620,24 +578,21 @@ void SqliteBackend::commit() {
 }
 
 void SqliteBackend::rollback() {
-    if (!m_inTransaction) {
+    if (!m_inTransaction)
         throw RuntimeError(QStringLiteral("No transaction is active"));
-    }
     m_inTransaction = false;
     transactionStatement("ROLLBACK");
 }
 
 bool SqliteBackend::hasObject(const QString& name) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     static const char sql[] = "SELECT 1 FROM main.sqlite_schema WHERE name = ?1 COLLATE NOCASE";
     Statement stmt(writer(), sql, -1);
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(stmt.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw RuntimeError(errorText(writer()));
-    }
     return rc == SQLITE_ROW;
 }
