@@ -1,13 +1,77 @@
 #include "DatePicker.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
+
+namespace {
+
+// The drop-down button keeps a width in pixels whatever the font resolution. The style would
+// widen it with the resolution, and even at 96 dpi takes 19 pixels, leaving too little of the
+// 88-pixel picker for a whole date.
+class PickerStyle final : public QProxyStyle {
+public:
+    static constexpr int kButtonWidth = 16;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control != CC_ComboBox || (part != SC_ComboBoxArrow && part != SC_ComboBoxEditField))
+            return rect;
+        const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+        const int spare = arrow.width() - kButtonWidth;
+        if (part == SC_ComboBoxArrow)
+            rect.setLeft(rect.left() + spare);
+        else
+            rect.setRight(rect.right() + spare);
+        return rect;
+    }
+};
+
+// Whether the format shows the year in two digits ("yy"); quoted text is not a section.
+bool twoDigitYear(const QString& format) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && format[i] == u'y') {
+            qsizetype run = 1;
+            while (i + run < format.size() && format[i + run] == u'y')
+                ++run;
+            return run < 4;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 DatePicker::DatePicker(QDate date, QWidget* parent) : QDateEdit(date, parent) {
     setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     // Left to right, the calendar drops down aligned with the field's left edge.
     setLayoutDirection(Qt::LeftToRight);
     setCalendarPopup(true);
+    auto* style = new PickerStyle;
+    style->setParent(this);
+    setStyle(style);
+}
+
+void DatePicker::openCalendar() {
+    // Qt's date edit drops its calendar down only from a press on the button.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint button =
+        style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this)
+            .center();
+    QMouseEvent press(QEvent::MouseButtonPress, button, mapToGlobal(button), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    mousePressEvent(&press);
 }
 
 bool DatePicker::event(QEvent* event) {
@@ -19,9 +83,127 @@ bool DatePicker::event(QEvent* event) {
         if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
             const bool forward =
                 key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            forgetTyping();
             QWidget::focusNextPrevChild(forward);
             return true;
         }
     }
     return QDateEdit::event(event);
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // F4 and Alt+Down drop the calendar down, as they drop down a picker or a list on Windows.
+    if ((event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
+        forgetTyping();
+        openCalendar();
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
+        !isReadOnly()) {
+        const QChar typed = text.front();
+        if (typed >= u'0' && typed <= u'9') {
+            typeDigit(typed.digitValue());
+            return;
+        }
+        if (typed.isPrint() && !typed.isLetterOrNumber()) {
+            typeSeparator();
+            return;
+        }
+    }
+    forgetTyping();
+    QDateEdit::keyPressEvent(event);
+}
+
+void DatePicker::typeDigit(int digit) {
+    const int index = currentSectionIndex();
+    const Section section = sectionAt(index);
+    if (section != DaySection && section != MonthSection && section != YearSection)
+        return;
+    m_typed += QChar(u'0' + digit);
+    m_movedOn = false;
+    const int value = m_typed.toInt();
+    const bool lastSection = index + 1 >= sectionCount();
+
+    const QDate current = date();
+    int year = current.year();
+    int month = current.month();
+    int day = m_typedDay > 0 ? m_typedDay : current.day();
+    bool full = false;
+    switch (section) {
+    case DaySection:
+        full = m_typed.size() >= 2 || value * 10 > 31;
+        if (value >= 1 && value <= 31)
+            day = m_typedDay = value;
+        break;
+    case MonthSection:
+        full = m_typed.size() >= 2 || value * 10 > 12;
+        if (value >= 1 && value <= 12)
+            month = value;
+        break;
+    default: {
+        // A two-digit year that is not the last section moves on after two digits; elsewhere a
+        // year takes four, and two typed digits fall in the century of the date shown. A year
+        // before the picker's first is not taken, rather than be raised to it.
+        const bool shortYear = twoDigitYear(displayFormat()) && !lastSection;
+        full = m_typed.size() >= (shortYear ? 2 : 4);
+        if (m_typed.size() <= 2)
+            year = year / 100 * 100 + value;
+        else if (m_typed.size() == 4 && value >= minimumDate().year())
+            year = value;
+        break;
+    }
+    }
+    const QDate typed(year, month, std::min(day, QDate(year, month, 1).daysInMonth()));
+    if (typed.isValid())
+        setDate(typed);
+    if (full) {
+        m_typed.clear();
+        if (!lastSection) {
+            moveToSection(index + 1);
+            m_movedOn = true;
+            return;
+        }
+    }
+    moveToSection(index);
+}
+
+void DatePicker::typeSeparator() {
+    // One or more separators after the picker moved on by itself only confirm the move.
+    if (m_movedOn)
+        return;
+    m_typed.clear();
+    const int next = currentSectionIndex() + 1;
+    if (next < sectionCount()) {
+        moveToSection(next);
+        m_movedOn = true;
+    }
+}
+
+void DatePicker::moveToSection(int index) {
+    // Qt's date edit follows the cursor's moves to know its current section, and a cursor that
+    // happens to be in place already would leave it where it was: the cursor goes away first.
+    if (currentSectionIndex() != index) {
+        lineEdit()->setCursorPosition(index == 0 ? int(lineEdit()->text().size()) : 0);
+        setCurrentSectionIndex(index);
+    }
+    setSelectedSection(sectionAt(index));
+}
+
+void DatePicker::forgetTyping() {
+    m_typed.clear();
+    m_movedOn = false;
+    m_typedDay = 0;
+}
+
+void DatePicker::focusInEvent(QFocusEvent* event) {
+    forgetTyping();
+    QDateEdit::focusInEvent(event);
+}
+
+void DatePicker::mousePressEvent(QMouseEvent* event) {
+    forgetTyping();
+    QDateEdit::mousePressEvent(event);
 }

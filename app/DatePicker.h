@@ -11,6 +11,32 @@ public:
     // The format is the system's short date format when the picker is built.
     DatePicker(QDate date, QWidget* parent);
 
+    // Drops the month calendar down, as a click on the button does.
+    void openCalendar();
+
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // Typing, section by section in the order of the display format: digits fill the current
+    // day, month or year, and the picker moves on once the section can take no more (two digits,
+    // or one that no second digit could follow, as 4 for a day; four for a year, or two for a
+    // two-digit year that is not the last section). A separator after the picker has moved on by
+    // itself is taken as confirming that move, so "01/01/2024" and "01012024" give the same date;
+    // a separator after fewer digits moves on.
+    void typeDigit(int digit);
+    void typeSeparator();
+    void moveToSection(int index);
+    void forgetTyping();
+
+    // Digits typed into the current section since it was entered.
+    QString m_typed;
+    // The current section was entered by typing and nothing has been typed into it yet.
+    bool m_movedOn = false;
+    // The day as typed, so that a month typed after it is not left with a day a shorter month
+    // cut; 0 when no day was typed.
+    int m_typedDay = 0;
 };

@@ -17,7 +17,8 @@ struct MessageBoxRequest {
 // tests can record the boxes instead of blocking on a modal dialog.
 using MessageBoxPresenter = std::function<void(QWidget* parent, const MessageBoxRequest& box)>;
 
-// The system's modal message box with a single OK button.
+// The system's modal message box with a single OK button, its frame centred on the screen; the
+// parent only owns it.
 void execMessageBox(QWidget* parent, const MessageBoxRequest& box);
 
 // The message with a full stop added when the code of its last character is above that of the

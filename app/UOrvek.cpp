@@ -3,6 +3,7 @@
 #include "AppTitle.h"
 #include "Artwork.h"
 #include "DatePicker.h"
+#include "Display.h"
 #include "components/ContarRegistro.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -52,6 +54,50 @@ private:
             QApplication::changeOverrideCursor(shape);
         else
             QApplication::setOverrideCursor(shape);
+    }
+};
+
+// The user's input, kept from every window of the program for as long as a run lasts: the run
+// answers the window system, so that a request to close the window reaches it, but a key or a
+// click must not act in the middle of the run. (Qt's flag that holds input back until later holds
+// the window system's close requests back with it, and later the completion message, being
+// modal, would refuse them.)
+class HeldInput final : public QObject {
+public:
+    HeldInput() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldInput() override { QCoreApplication::instance()->removeEventFilter(this); }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::NativeGesture:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
     }
 };
 
@@ -127,8 +173,15 @@ TFOrvek::~TFOrvek() {
 }
 
 void TFOrvek::FormCreate() {
-    applySettingsFile(*Database1);
-    Database1->open();
+    const bool settingsFileFound = applySettingsFile(*Database1);
+    try {
+        Database1->open();
+    } catch (const RuntimeError& error) {
+        if (settingsFileFound)
+            throw;
+        // The engine's sentence keeps the full stop the error box would have given it.
+        throw RuntimeError(withFullStop(error.message()) + u'\n' + missingSettingsFileNote());
+    }
     const QDate today = m_environment.today();
     DTPInicio->setDate(today);
     DTPFinal->setDate(today);
@@ -154,11 +207,22 @@ void TFOrvek::exportRun() {
     {
         const RunningFlag running(m_running);
         const RunCursor cursor;
+        const HeldInput heldInput;
         m_sinceFeedback.invalidate();
         ExportHooks hooks;
         hooks.progress = [this](qint32 contador) { showProgress(contador); };
-        runExport({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro}, inicio, final,
-                  settings, hooks);
+        std::exception_ptr failure;
+        try {
+            runExport({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro}, inicio, final,
+                      settings, hooks);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A close requested since the run last answered the window system is taken now, while
+        // it is still kept for the run's end.
+        QCoreApplication::processEvents();
+        if (failure)
+            std::rethrow_exception(failure);
     }
     // Centred on the screen, not on the window, with every window of the program disabled.
     m_environment.showMessageBox(nullptr, {QMessageBox::NoIcon, applicationTitle(),
@@ -171,8 +235,8 @@ void TFOrvek::showProgress(qint32 contador) {
     if (m_sinceFeedback.isValid() && m_sinceFeedback.elapsed() < kFeedbackIntervalMs)
         return;
     BBExecutar->repaint();
-    // Paints, window-system requests and timers go on; mouse and keys wait for the run's end.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Paints, window-system requests and timers go on; mouse and keys are held off (HeldInput).
+    QCoreApplication::processEvents();
     m_sinceFeedback.start();
 }
 
@@ -250,10 +314,7 @@ void TFOrvek::showEvent(QShowEvent* event) {
 }
 
 QPoint TFOrvek::centredFramePosition() const {
-    // The whole screen, as Windows centres a window, not the area left by panels.
-    const QRect screenArea = screen()->geometry();
-    return {screenArea.x() + (screenArea.width() - kOuterSize.width()) / 2,
-            screenArea.y() + (screenArea.height() - kOuterSize.height()) / 2};
+    return centredOnScreen(screen(), kOuterSize);
 }
 
 // The frame's size is known only once the window system has framed the shown window, so the

@@ -31,7 +31,8 @@ class TFOrvek final : public QWidget {
 public:
     // Builds the window with its stored settings, then runs FormCreate: reads ./Vendrake.ini,
     // opens Database1 and sets both dates to today. A failure there is shown in the error box and
-    // the window is still built, with the stored dates.
+    // the window is still built, with the stored dates; without a settings file the box also
+    // says where it was looked for and that the defaults applied.
     explicit TFOrvek(TFOrvekEnvironment environment = {}, QWidget* parent = nullptr);
     ~TFOrvek() override;
 

@@ -3,8 +3,6 @@
 #include "db/ConnectionSettings.h"
 #include "db/RuntimeError.h"
 
-#include <QDir>
-
 CommandComponents::CommandComponents() {
     configureExportComponents(exportComponents());
     m_settingsFileFound = applySettingsFile(m_database);
@@ -26,10 +24,6 @@ void CommandComponents::open() {
     } catch (const RuntimeError& error) {
         if (m_settingsFileFound)
             throw;
-        const ConnectionSettings defaults;
-        throw RuntimeError(error.message() +
-                           QStringLiteral("\nThere is no Vendrake.ini in %1, so the defaults "
-                                          "apply: Tipo=%2, Caminho=%3.")
-                               .arg(QDir::currentPath(), defaults.tipo, defaults.caminho));
+        throw RuntimeError(error.message() + u'\n' + missingSettingsFileNote());
     }
 }

@@ -12,20 +12,22 @@ const QString kFinal = QStringLiteral("final");
 const QString kDryRun = QStringLiteral("dry-run");
 const QString kWithSource = QStringLiteral("with-source");
 const QString kParadox = QStringLiteral("paradox");
+const QString kSaida = QStringLiteral("saida");
 
 // The one value of an option that must be given once.
-QString onlyValue(const QCommandLineParser& parser, const QString& option) {
+QString onlyValue(const QCommandLineParser& parser, const QString& option,
+                  const QString& command = QStringLiteral("export")) {
     const QStringList values = parser.values(option);
     if (values.isEmpty())
-        throw UsageError(QStringLiteral("export needs --%1 DATE").arg(option));
+        throw UsageError(QStringLiteral("%1 needs --%2 DATE").arg(command, option));
     if (values.size() > 1)
         throw UsageError(QStringLiteral("--%1 is given more than once").arg(option));
     return values.front();
 }
 
 QDate dayOption(const QCommandLineParser& parser, const QString& option,
-                const RegionalSettings& settings) {
-    const QString text = onlyValue(parser, option);
+                const RegionalSettings& settings, const QString& command) {
+    const QString text = onlyValue(parser, option, command);
     const QDate day = readDayArgument(text, settings);
     if (!day.isValid())
         throw UsageError(QStringLiteral("--%1 '%2' is not a day: write it as YYYY-MM-DD or %3")
@@ -74,6 +76,11 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     } else if (first == QLatin1String("demo")) {
         command.kind = Command::Kind::Demo;
         parser.addOption({kParadox, QString()});
+    } else if (first == QLatin1String("sintegra")) {
+        command.kind = Command::Kind::Sintegra;
+        parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
+        parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
+        parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
     } else {
         throw UsageError(QStringLiteral("unknown command '%1'").arg(first));
     }
@@ -86,9 +93,19 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     switch (command.kind) {
     case Command::Kind::Export:
         expectPositionals(parser, first, 0);
-        command.inicio = dayOption(parser, kInicio, settings);
-        command.final = dayOption(parser, kFinal, settings);
+        command.inicio = dayOption(parser, kInicio, settings, first);
+        command.final = dayOption(parser, kFinal, settings, first);
         command.dryRun = parser.isSet(kDryRun);
+        break;
+    case Command::Kind::Sintegra:
+        expectPositionals(parser, first, 0);
+        command.inicio = dayOption(parser, kInicio, settings, first);
+        command.final = dayOption(parser, kFinal, settings, first);
+        if (parser.values(kSaida).size() > 1)
+            throw UsageError(QStringLiteral("--%1 is given more than once").arg(kSaida));
+        command.saida = parser.value(kSaida);
+        if (parser.isSet(kSaida) && command.saida.isEmpty())
+            throw UsageError(QStringLiteral("--saida needs a file name"));
         break;
     case Command::Kind::Init:
         expectPositionals(parser, first, 0);
@@ -110,6 +127,7 @@ QString usageLines() {
     return QStringLiteral("Usage: orvek-cli export --inicio DATE --final DATE [--dry-run]\n"
                           "       orvek-cli init [--with-source]\n"
                           "       orvek-cli demo [--paradox] DIR\n"
+                          "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
                           "       orvek-cli --help | --version\n");
 }
 
@@ -134,6 +152,14 @@ QString helpText(const RegionalSettings& settings) {
                "            days to try. With --paradox the folder holds Paradox tables\n"
                "            (BR_REDUCAOZ.DB, BR_ITENS_RZ.DB, OrvekMestre.DB, OrvekAnalitico.DB)\n"
                "            instead of Confeccao.db.\n"
+               "  sintegra  Write the SINTEGRA records 60M and 60A (Convenio ICMS 57/95) of the\n"
+               "            summary rows from --inicio to --final to --saida FILE, or to\n"
+               "            standard output: 126 characters and CR LF each, by day, then\n"
+               "            serial, each 60M followed by its 60A. Only the 60 records: the\n"
+               "            shop's tax-return program writes registers 10, 11 and 90 and takes\n"
+               "            this block into the month's complete file. A row that has no exact\n"
+               "            record is listed, with its day, printer, column and value, and\n"
+               "            nothing is written; no value is ever cut, rounded or merged.\n"
                "\n"
                "DATE is YYYY-MM-DD or the system's short date, here %1.\n"
                "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.\n")

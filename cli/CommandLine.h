@@ -17,14 +17,15 @@ public:
 };
 
 struct Command {
-    enum class Kind { Help, Version, Export, Init, Demo };
+    enum class Kind { Help, Version, Export, Init, Demo, Sintegra };
     Kind kind = Kind::Help;
-    QDate inicio;            // export
-    QDate final;             // export
+    QDate inicio;            // export, sintegra
+    QDate final;             // export, sintegra
     bool dryRun = false;     // export
     bool withSource = false; // init
     QString dir;             // demo, as given
     bool paradox = false;    // demo
+    QString saida;           // sintegra: the file, or empty for standard output
 };
 
 // Reads the arguments (the program's own name first). Days are YYYY-MM-DD or the short date of

@@ -5,6 +5,7 @@
 #include "DemoCommand.h"
 #include "ExportCommand.h"
 #include "InitCommand.h"
+#include "SintegraCommand.h"
 #include "db/RuntimeError.h"
 #include "export/RegionalSettings.h"
 
@@ -34,6 +35,9 @@ int run(const Command& command, const RegionalSettings& settings) {
         break;
     case Command::Kind::Demo:
         runDemoCommand(command.dir, QDate::currentDate(), settings, command.paradox);
+        break;
+    case Command::Kind::Sintegra:
+        runSintegraCommand(command.inicio, command.final, command.saida);
         break;
     }
     // A listing or summary cut short by a full disk is not a finished job.

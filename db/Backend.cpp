@@ -28,6 +28,15 @@ void Cursor::release() {
     m_owner = nullptr;
 }
 
+QString Cursor::decimalText(int column, bool* exact) const {
+    *exact = true;
+    return text(column);
+}
+
+QString Backend::exactDecimal(const QString& column) const {
+    return column;
+}
+
 Backend::~Backend() {
     // Cursors outliving their connection must not reach back into it.
     for (Cursor* cursor : m_cursors)

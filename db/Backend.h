@@ -46,6 +46,13 @@ public:
     virtual QString text(int column) const = 0;
     virtual qint32 integer(int column) const = 0;
     virtual QDateTime dateTime(int column) const = 0;
+    // A numeric value as decimal text that no binary floating point has rounded ("1500",
+    // "1234.56", "1.5e+16"), for readers that must not cut or round a value. A value the engine
+    // keeps as binary floating point is written by the shortest text that reads back as it, and
+    // *exact tells whether that text has at most 15 significant digits: only then is it the
+    // decimal that was stored. Select fixed-point columns through Backend::exactDecimal().
+    // The default returns text() and sets *exact to true.
+    virtual QString decimalText(int column, bool* exact) const;
 
     // False once the connection closed under the cursor; it then reads as past its end.
     bool attached() const { return m_owner != nullptr; }
@@ -97,6 +104,10 @@ public:
 
     // Whether the database holds a table, view, trigger or routine of that name.
     virtual bool hasObject(const QString& name) = 0;
+
+    // A select-list expression for a fixed-point column (NUMERIC) whose value the cursor's
+    // decimalText() then reads without rounding: the column itself by default.
+    virtual QString exactDecimal(const QString& column) const;
 
 protected:
     void releaseCursors();

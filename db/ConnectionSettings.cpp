@@ -6,6 +6,7 @@
 #include "db/sqlite/SqliteBackend.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
@@ -14,6 +15,9 @@
 #include <ini.h>
 
 namespace {
+
+// In the process's working directory, not the program's own.
+const QString kSettingsFile = QStringLiteral("./Vendrake.ini");
 
 constexpr QLatin1String kSection("BDados");
 constexpr QLatin1String kTipoKey("Tipo");
@@ -137,9 +141,8 @@ ConnectionSettings readConnectionSettings(const QString& iniPath) {
 }
 
 bool applySettingsFile(TDatabase& database) {
-    const QString path = QStringLiteral("./Vendrake.ini");
-    applyConnectionProfile(database, readConnectionSettings(path));
-    return QFileInfo(path).isFile();
+    applyConnectionProfile(database, readConnectionSettings(kSettingsFile));
+    return QFileInfo(kSettingsFile).isFile();
 }
 
 QString embeddedDatabaseFile(const TDatabase& database) {
@@ -155,6 +158,15 @@ QString embeddedDatabaseFile(const TDatabase& database) {
         return {};
     }
     return SqliteBackend::databaseFile(database.params());
+}
+
+QString missingSettingsFileNote() {
+    const QFileInfo file(kSettingsFile);
+    const ConnectionSettings defaults;
+    return QCoreApplication::translate("ConnectionSettings",
+                                       "There is no %1 in %2, so the defaults apply: Tipo=%3, "
+                                       "Caminho=%4.")
+        .arg(file.fileName(), file.absolutePath(), defaults.tipo, defaults.caminho);
 }
 
 void applyConnectionProfile(TDatabase& database, const ConnectionSettings& settings) {

@@ -22,6 +22,10 @@ bool applySettingsFile(TDatabase& database);
 // empty text when the connection goes to a server or to a folder of Paradox tables.
 QString embeddedDatabaseFile(const TDatabase& database);
 
+// The sentence a failed connection's message adds when ./Vendrake.ini is missing: where the file
+// was looked for and that the defaults apply, since the defaults name a Windows folder.
+QString missingSettingsFileNote();
+
 // Closes the connection, clears its parameters and applies the first profile whose kind name
 // equals settings.tipo exactly ("Standard", "Interbase", "MSSQL"); any other text keeps the
 // driver "STANDARD" with no parameters. Does not open the connection.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
   libsqlite3-dev sqlite3 libinih-dev libgtest-dev pxlib-dev
   unixodbc unixodbc-dev tdsodbc odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils

@@ -17,6 +17,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,6 +30,8 @@ const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --f
                                       "[--dry-run]\n"
                                       "       orvek-cli init [--with-source]\n"
                                       "       orvek-cli demo [--paradox] DIR\n"
+                                      "       orvek-cli sintegra --inicio DATE --final DATE "
+                                      "[--saida FILE]\n"
                                       "       orvek-cli --help | --version\n");
 const QString kMarch1 = QStringLiteral("2024-03-01");
 const QString kMarch31 = QStringLiteral("2024-03-31");
@@ -100,6 +105,9 @@ TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
         {{"init", "--with-source", "extra"}, "init takes no argument 'extra'"},
         {{"demo"}, "demo needs a folder"},
         {{"demo", "a", "b"}, "demo takes no argument 'b'"},
+        {{"sintegra", "--final", kMarch31}, "sintegra needs --inicio DATE"},
+        {{"sintegra", "--inicio", kMarch1, "--final", kMarch31, "--saida", "a", "--saida", "b"},
+         "--saida is given more than once"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -121,7 +129,7 @@ TEST(CliArguments, HelpAndVersionPrintOnStandardOutputWithStatus0) {
     const Result help = runCli({QStringLiteral("--help")}, dir.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, QString());
-    EXPECT_EQ(help.out.split(u'\n').mid(0, 4).join(u'\n') + u'\n', kUsage);
+    EXPECT_EQ(help.out.split(u'\n').mid(0, 5).join(u'\n') + u'\n', kUsage);
     // Asked of a command, with its other arguments wrong or missing, help is the same help.
     const Result commandHelp =
         runCli({QStringLiteral("export"), QStringLiteral("--help")}, dir.path());
@@ -318,6 +326,68 @@ TEST_F(CliOnEmbeddedDatabase, InitCreatesOnlyWhatIsMissingAndKeepsWhatIsThere) {
     EXPECT_EQ(count("OrvekAnalitico"), 2);
 }
 
+QStringList sintegraArguments(const QString& inicio, const QString& final) {
+    return {QStringLiteral("sintegra"), QStringLiteral("--inicio"), inicio,
+            QStringLiteral("--final"), final};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+TEST(CliSintegra, WritesTheFileWholeRefusesWithoutWritingAndNotesAnEmptyRange) {
+    TestDatabase db(TestBackend::Sqlite);
+    QTemporaryDir work;
+    writeSettings(work.path(), db.settings().tipo, db.settings().caminho);
+    ASSERT_TRUE(db.exec(
+        {"INSERT INTO OrvekMestre VALUES ('2024-03-15', 'ABC123', '001', '2D', 100, 250, 42, 3, "
+         "1234.56, 98765.43, 'MP-20')",
+         "INSERT INTO OrvekAnalitico VALUES ('2024-03-15', 'ABC123', '18', 1500.00)",
+         "INSERT INTO OrvekAnalitico VALUES ('2024-03-15', 'ABC123', 'T', 30.00)",
+         "INSERT INTO OrvekAnalitico VALUES ('2024-03-15', 'ABC123', 'CANC', 12.50)",
+         "INSERT INTO OrvekAnalitico VALUES ('2024-03-15', 'ABC123', '7.5', 100.00)"}));
+    const QByteArray golden =
+        fileBytes(QStringLiteral(ORVEK_SOURCE_DIR "/tests/data/sintegra-worked-example.txt"));
+    const QString warning = QStringLiteral("warning: 2024-03-15 ABC123 VendaBruta 1234.56: differs "
+                                           "from the sum of its 60A amounts, 1642.50\n");
+
+    const Result toFile = runCli(
+        sintegraArguments(kMarch1, kMarch31) + QStringList{"--saida", "60.txt"}, work.path());
+    EXPECT_EQ(toFile.status, 0);
+    EXPECT_EQ(toFile.err, warning);
+    EXPECT_EQ(toFile.out, QStringLiteral("Wrote 1 60M and 4 60A records to 60.txt\n"));
+    EXPECT_EQ(fileBytes(QDir(work.path()).filePath(QStringLiteral("60.txt"))), golden);
+
+    const Result toStdout = runCli(sintegraArguments(kMarch1, kMarch31), work.path());
+    EXPECT_EQ(toStdout.status, 0);
+    EXPECT_EQ(toStdout.err, warning);
+    EXPECT_EQ(toStdout.out.toLatin1(), golden);
+
+    const Result empty = runCli(
+        sintegraArguments(QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30")), work.path());
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, QString());
+    EXPECT_EQ(empty.err, QStringLiteral("No summary rows from 2024-04-01 to 2024-04-30: run "
+                                        "'orvek-cli export --inicio 2024-04-01 --final "
+                                        "2024-04-30' first.\n"));
+
+    // One unfileable row of another printer: nothing at all is written, not even a part.
+    ASSERT_TRUE(db.exec("INSERT INTO OrvekMestre VALUES ('2024-03-16', 'XYZ', '002', '2D', 1, 2, "
+                        "3, 1000, 0, 0, 'MP-20')"));
+    const QStringList before = QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::Files);
+    const Result refused = runCli(
+        sintegraArguments(kMarch1, kMarch31) + QStringList{"--saida", "novo.txt"}, work.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, QString());
+    EXPECT_EQ(refused.err, QStringLiteral("orvek-cli: No SINTEGRA records were written: 1 row(s) "
+                                          "have no exact record\n"
+                                          "  2024-03-16 XYZ Reinicio '1000': has more than 3 "
+                                          "digits\n"));
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::Files), before);
+}
+
 TEST(CliInit, MakesTheEmbeddedDatabaseFileInAFolderThatExists) {
     QTemporaryDir work;
     const QString data = QDir(work.path()).filePath(QStringLiteral("dados"));
@@ -339,6 +409,72 @@ TEST(CliInit, MakesTheEmbeddedDatabaseFileInAFolderThatExists) {
     const Result run = runCli(exportArguments(), work.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, noRowsSummary());
+}
+
+// The summary rows of a SQLite file from inicio to final, each value as the layout needs it,
+// computed by the engine apart from the code under test.
+Rows summaryRows(const QString& file, const QString& select, const QString& inicio,
+                 const QString& final) {
+    Rows rows;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("layout-check"));
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        query.prepare(select);
+        query.addBindValue(inicio);
+        query.addBindValue(final);
+        EXPECT_TRUE(query.exec());
+        while (query.next()) {
+            QStringList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.value(i).toString();
+            rows.push_back(row);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("layout-check"));
+    return rows;
+}
+
+QString digits(const QString& value, int width) {
+    return value.rightJustified(width, u'0');
+}
+
+// Each record rebuilt field by field from the published layout and the summary rows.
+QStringList expectedRecords(const QString& file, const QString& inicio, const QString& final) {
+    const Rows masters = summaryRows(
+        file,
+        QStringLiteral("SELECT replace(Emissao, '-', ''), Serie, Equipamento, ModeloFiscal, "
+                       "COOInicial, COOFinal, CAST(Reducoes AS INTEGER), CAST(Reinicio AS "
+                       "INTEGER), CAST(round(VendaBruta * 100) AS INTEGER), "
+                       "CAST(round(TotalizadorGeral * 100) AS INTEGER) FROM OrvekMestre WHERE "
+                       "Emissao BETWEEN ? AND ? ORDER BY Emissao, Serie"),
+        inicio, final);
+    const Rows analytics = summaryRows(
+        file,
+        QStringLiteral("SELECT replace(Emissao, '-', ''), Serie, CASE Aliquota WHEN 'T' THEN "
+                       "'I' WHEN 'N' THEN 'N' WHEN 'F' THEN 'F' WHEN 'ISS' THEN 'ISS' WHEN 'CANC' "
+                       "THEN 'CANC' WHEN 'DESC' THEN 'DESC' ELSE printf('%04d', "
+                       "CAST(round(Aliquota * 100) AS INTEGER)) END, "
+                       "CAST(round(TotalizadorParcial * 100) AS INTEGER) FROM OrvekAnalitico "
+                       "WHERE Emissao BETWEEN ? AND ?"),
+        inicio, final);
+    QStringList records;
+    for (const QStringList& m : masters) {
+        records << QStringLiteral("60M") + m[0] + m[1].leftJustified(20) + digits(m[2], 3) +
+                       m[3].leftJustified(2) + digits(m[4], 6) + digits(m[5], 6) + digits(m[6], 6) +
+                       digits(m[7], 3) + digits(m[8], 16) + digits(m[9], 16) + QString(37, u' ');
+        QStringList own;
+        for (const QStringList& a : analytics) {
+            if (a[0] == m[0] && a[1] == m[1])
+                own << QStringLiteral("60A") + a[0] + a[1].leftJustified(20) +
+                           a[2].leftJustified(4) + digits(a[3], 12) + QString(79, u' ');
+        }
+        own.sort();
+        records << own;
+    }
+    return records;
 }
 
 TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
@@ -391,6 +527,19 @@ TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
     const Result rerun = runCli(range, demo);
     EXPECT_EQ(rerun.status, 0);
     EXPECT_EQ(rerun.out, noRowsSummary());
+
+    // The range's SINTEGRA records, record by record against the summary rows.
+    const Result sintegra = runCli(sintegraArguments(inicio, final), demo);
+    EXPECT_EQ(sintegra.status, 0);
+    EXPECT_EQ(sintegra.err, QString());
+    QStringList records = sintegra.out.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(records.takeLast(), QString());
+    EXPECT_EQ(records.size(), counts.reductions + counts.analyticItems);
+    const QStringList expected =
+        expectedRecords(QDir(demo).filePath(QStringLiteral("Confeccao.db")), inicio, final);
+    ASSERT_EQ(records.size(), expected.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        ASSERT_EQ(records[i], expected[i]) << "record " << i + 1;
 }
 
 TEST(CliDemo, ParadoxDemoFolderThenAnExportThenASecondWritingNothing) {

@@ -1,5 +1,6 @@
 #include "db/qtsql/QtSqlBackend.h"
 
+#include "db/DecimalText.h"
 #include "db/RuntimeError.h"
 
 #include <QSqlDatabase>
@@ -36,35 +37,36 @@ public:
                const std::function<QString(const QSqlError&)>& message) {
         m_message = message;
         m_query.setForwardOnly(!staticCursor);
-        if (!m_query.prepare(sql)) {
+        if (!m_query.prepare(sql))
             throw RuntimeError(m_message(m_query.lastError()));
-        }
-        for (const QDate& day : params) {
+        for (const QDate& day : params)
             m_query.addBindValue(day);
-        }
-        if (!m_query.exec()) {
+        if (!m_query.exec())
             throw RuntimeError(m_message(m_query.lastError()));
-        }
-        if (!m_query.isSelect()) {
+        if (!m_query.isSelect())
             throw RuntimeError(QStringLiteral("The query returns no rows"));
-        }
         const QSqlRecord record = m_query.record();
         m_columns.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i) {
+        for (int i = 0; i < record.count(); ++i)
             m_columns.push_back(describe(record.field(i)));
-        }
         step();
     }
 
     const std::vector<ColumnInfo>& columns() const override { return m_columns; }
     bool eof() const override { return m_eof || !attached(); }
     void next() override {
-        if (!eof()) {
+        if (!eof())
             step();
-        }
     }
     bool isNull(int column) const override { return m_query.isNull(column); }
     QString text(int column) const override { return m_query.value(column).toString(); }
+    QString decimalText(int column, bool* exact) const override {
+        const QVariant value = m_query.value(column);
+        if (value.metaType().id() == QMetaType::Double)
+            return floatDecimalText(value.toDouble(), exact);
+        *exact = true;
+        return value.toString();
+    }
     qint32 integer(int column) const override {
         const QVariant value = m_query.value(column);
         bool ok = false;
@@ -93,13 +95,11 @@ public:
 
 private:
     void step() {
-        if (m_query.next()) {
+        if (m_query.next())
             return;
-        }
         m_eof = true;
-        if (m_query.lastError().isValid()) {
+        if (m_query.lastError().isValid())
             throw RuntimeError(m_message(m_query.lastError()));
-        }
     }
 
     void releaseResources() override {
@@ -128,17 +128,15 @@ QSqlDatabase QtSqlBackend::writer() const {
 }
 
 QSqlDatabase QtSqlBackend::reader() {
-    if (!readsOnOwnConnection()) {
+    if (!readsOnOwnConnection())
         return writer();
-    }
     if (!QSqlDatabase::contains(m_readerName)) {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_qtDriver, m_readerName);
         configure(db);
     }
     QSqlDatabase db = QSqlDatabase::database(m_readerName, false);
-    if (!db.isOpen() && !db.open()) {
+    if (!db.isOpen() && !db.open())
         throw RuntimeError(message(db.lastError()));
-    }
     return db;
 }
 
@@ -148,12 +146,10 @@ QString QtSqlBackend::message(const QSqlError& error) const {
 }
 
 void QtSqlBackend::open() {
-    if (isOpen()) {
+    if (isOpen())
         return;
-    }
-    if (!QSqlDatabase::isDriverAvailable(m_qtDriver)) {
+    if (!QSqlDatabase::isDriverAvailable(m_qtDriver))
         throw RuntimeError(QStringLiteral("The Qt SQL driver %1 is not installed").arg(m_qtDriver));
-    }
     connectWriter();
     try {
         afterOpen();
@@ -168,9 +164,8 @@ void QtSqlBackend::connectWriter() {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_qtDriver, m_writerName);
         configure(db);
-        if (!db.open()) {
+        if (!db.open())
             failure = message(db.lastError());
-        }
     }
     if (!failure.isNull()) {
         removeConnection(m_writerName);
@@ -201,15 +196,13 @@ bool QtSqlBackend::isOpen() const {
 
 void QtSqlBackend::run(const QString& sql) {
     QSqlQuery query(writer());
-    if (!query.exec(sql)) {
+    if (!query.exec(sql))
         throw RuntimeError(message(query.lastError()));
-    }
 }
 
 void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     const QString statement = route(sql);
     const Savepoint guard = m_inTransaction ? savepoint() : Savepoint{};
     // When the savepoint around the statement cannot be set, undone or released, the engine may
@@ -235,9 +228,8 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
         ok = query.exec(statement);
     } else {
         ok = query.prepare(statement);
-        for (const QDate& day : params) {
+        for (const QDate& day : params)
             query.addBindValue(day);
-        }
         ok = ok && query.exec();
     }
     if (!ok) {
@@ -264,9 +256,8 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
 
 std::unique_ptr<Cursor> QtSqlBackend::openCursor(const QString& sql,
                                                  const std::vector<QDate>& params) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     auto cursor = std::make_unique<QtSqlCursor>(*this, reader());
     cursor->start(
         sql, params, staticCursor(), [this](const QSqlField& field) { return describe(field); },
@@ -274,35 +265,35 @@ std::unique_ptr<Cursor> QtSqlBackend::openCursor(const QString& sql,
     return cursor;
 }
 
+QString QtSqlBackend::exactDecimal(const QString& column) const {
+    // The Qt drivers hand NUMERIC values over as doubles (QIBASE even under HighPrecision);
+    // the engine's own text of the value is exact.
+    return QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(column);
+}
+
 void QtSqlBackend::startTransaction() {
-    if (m_inTransaction) {
+    if (m_inTransaction)
         throw RuntimeError(QStringLiteral("A transaction is already active"));
-    }
     QSqlDatabase db = writer();
-    if (!db.transaction()) {
+    if (!db.transaction())
         throw RuntimeError(message(db.lastError()));
-    }
     m_inTransaction = true;
 }
 
 void QtSqlBackend::commit() {
-    if (!m_inTransaction) {
+    if (!m_inTransaction)
         throw RuntimeError(QStringLiteral("No transaction is active"));
-    }
     QSqlDatabase db = writer();
-    if (!db.commit()) {
+    if (!db.commit())
         throw RuntimeError(message(db.lastError()));
-    }
     m_inTransaction = false;
 }
 
 void QtSqlBackend::rollback() {
-    if (!m_inTransaction) {
+    if (!m_inTransaction)
         throw RuntimeError(QStringLiteral("No transaction is active"));
-    }
     m_inTransaction = false;
     QSqlDatabase db = writer();
-    if (!db.rollback()) {
+    if (!db.rollback())
         throw RuntimeError(message(db.lastError()));
-    }
 }

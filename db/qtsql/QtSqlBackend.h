@@ -23,6 +23,7 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return m_inTransaction; }
+    QString exactDecimal(const QString& column) const override;
 
 protected:
     // qtDriver: "QIBASE" or "QODBC".

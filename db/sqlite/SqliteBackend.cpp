@@ -1,6 +1,7 @@
 #include "db/sqlite/SqliteBackend.h"
 
 #include "db/DayTextTables.h"
+#include "db/DecimalText.h"
 #include "db/RuntimeError.h"
 #include "db/sqlite/SqliteConnection.h"
 
@@ -168,6 +169,14 @@ public:
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
     }
+    QString decimalText(int column, bool* exact) const override {
+        // SQLite keeps NUMERIC values with decimals as REAL, whose own text has 15 digits and
+        // would round a longer value without a word.
+        if (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT)
+            return floatDecimalText(sqlite3_column_double(m_stmt, column), exact);
+        *exact = true;
+        return text(column);
+    }
     qint32 integer(int column) const override {
         switch (sqlite3_column_type(m_stmt, column)) {
         case SQLITE_NULL:
@@ -321,12 +330,11 @@ void SqliteBackend::open() {
         throw RuntimeError(
             QStringLiteral("The database directory %1 does not exist").arg(info.path()));
     }
-    if (!info.exists()) {
+    if (!info.exists())
         throw RuntimeError(QStringLiteral("The database file %1 does not exist, nor the Paradox "
                                           "table BR_REDUCAOZ.DB beside it; orvek-cli init "
                                           "--with-source creates the tables there")
                                .arg(m_file));
-    }
     m_writer = std::make_unique<SqliteConnection>(m_connectionName + QStringLiteral("-writer"),
                                                   m_file, SqliteConnection::Mode::ReadWrite);
     sqlite3* const db = writer();

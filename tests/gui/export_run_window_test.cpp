@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
 
     void countsInTheCaptionAndReportsSuccess();
     void failedRunTidiesUpThenShowsTheErrorBox();
+    void closeDuringARunWaitsForItsEnd_data();
     void closeDuringARunWaitsForItsEnd();
     void pressDuringARunStartsNoSecondRun();
 
@@ -163,16 +165,27 @@ void ExportRunWindowTest::failedRunTidiesUpThenShowsTheErrorBox() {
     QCOMPARE(rows(QStringLiteral("OrvekAnalitico")), 5);
 }
 
+void ExportRunWindowTest::closeDuringARunWaitsForItsEnd_data() {
+    QTest::addColumn<bool>("fromTheWindowSystem");
+    QTest::newRow("close()") << false;
+    // The frame's close button: the window system queues the request with the user's input.
+    QTest::newRow("the window system's request") << true;
+}
+
 void ExportRunWindowTest::closeDuringARunWaitsForItsEnd() {
+    QFETCH(bool, fromTheWindowSystem);
     fillMarch();
     showWindow();
-    // Delivered while the run answers the window system, as the frame's close button would be:
-    // the first time it does so is right after the first row.
+    // Asked for while the run answers the window system: the first time it does so is right
+    // after the first row.
     QString captionWhenClosed;
     bool openAfterClose = false;
     QTimer::singleShot(0, m_window.get(), [&] {
         captionWhenClosed = m_window->BBExecutar->text();
-        m_window->close();
+        if (fromTheWindowSystem)
+            QWindowSystemInterface::handleCloseEvent(m_window->windowHandle());
+        else
+            m_window->close();
         openAfterClose = m_window->isVisible();
     });
     press();

@@ -1,9 +1,10 @@
-// The title rule and the error box's full stop.
+// The title rule, the error box's full stop, and where the boxes appear.
 #include "AppTitle.h"
 #include "MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void withFullStop();
     void errorBox();
     void execMessageBoxShowsOneOkButton();
+    void execMessageBoxCentresTheFrameOnTheScreen_data();
+    void execMessageBoxCentresTheFrameOnTheScreen();
 };
 
 void MessageBoxesTest::titleFromProgramPath_data() {
@@ -114,6 +117,48 @@ void MessageBoxesTest::execMessageBoxShowsOneOkButton() {
     QCOMPARE(caption, QStringLiteral("message_boxes_test"));
     QCOMPARE(text, QStringLiteral("Falhou."));
     QCOMPARE(buttons.size(), 1);
+}
+
+void MessageBoxesTest::execMessageBoxCentresTheFrameOnTheScreen_data() {
+    QTest::addColumn<bool>("withParent");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("completion, no parent") << false << "Processo realizado com sucesso.";
+    // The parent sits in a corner: the box goes to the screen's centre all the same.
+    QTest::newRow("error over a window") << true << "Falhou.";
+    QTest::newRow("long error over a window")
+        << true
+        << "The database directory C:\\Sistemas\\Dados does not exist.\nThere is no Vendrake.ini "
+           "in /home/loja, so the defaults apply: Tipo=Standard, Caminho=C:\\Sistemas\\Dados.";
+}
+
+void MessageBoxesTest::execMessageBoxCentresTheFrameOnTheScreen() {
+    QFETCH(bool, withParent);
+    QFETCH(QString, text);
+    QWidget parent;
+    if (withParent) {
+        parent.setGeometry(10, 10, 219, 125);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    }
+    QRect frame;
+    QRect screen;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        // Whatever the window system does once the box is up.
+        QTest::qWait(50);
+        frame = box->frameGeometry();
+        screen = box->screen()->geometry();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    execMessageBox(withParent ? &parent : nullptr,
+                   {QMessageBox::Critical, QStringLiteral("Orvek"), text});
+
+    QVERIFY(!frame.isEmpty());
+    const QPoint centred(screen.x() + (screen.width() - frame.width()) / 2,
+                         screen.y() + (screen.height() - frame.height()) / 2);
+    QCOMPARE(frame.topLeft(), centred);
 }
 
 QTEST_MAIN(MessageBoxesTest)

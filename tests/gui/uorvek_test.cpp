@@ -77,9 +77,14 @@ private Q_SLOTS:
     void enterMovesTheFocus();
     void otherKeysReachThePicker();
     void calendarDropsDownAtTheLeftEdge();
+    void typedDates_data();
+    void typedDates();
+    void keysOpenTheCalendar_data();
+    void keysOpenTheCalendar();
     void buttonPicture();
     void todayAfterStart();
     void failedConnectionKeepsTheStoredDates();
+    void missingSettingsFileIsNamedInTheErrorBox();
 
 private:
     // Builds and shows the window, with the keyboard in it.
@@ -277,6 +282,85 @@ void TFOrvekTest::calendarDropsDownAtTheLeftEdge() {
              qPrintable(QStringLiteral("popup offset %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
+void TFOrvekTest::typedDates_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    const QDate newYear(2024, 1, 1);
+    QTest::newRow("dd/MM/yyyy, separators") << "dd/MM/yyyy"
+                                            << "01/01/2024" << newYear;
+    QTest::newRow("dd/MM/yyyy, digits only") << "dd/MM/yyyy"
+                                             << "01012024" << newYear;
+    QTest::newRow("dd/MM/yyyy, single digits") << "dd/MM/yyyy"
+                                               << "1/1/2024" << newYear;
+    // Today is 29 February: the 31 typed first comes back with March.
+    QTest::newRow("dd/MM/yyyy, a day February lacks") << "dd/MM/yyyy"
+                                                      << "31/03/2023" << QDate(2023, 3, 31);
+    QTest::newRow("dd/MM/yyyy, a two-digit year") << "dd/MM/yyyy"
+                                                  << "5/6/25" << QDate(2025, 6, 5);
+    QTest::newRow("M/d/yy, separators") << "M/d/yy"
+                                        << "01/01/2024" << newYear;
+    QTest::newRow("M/d/yy, digits only") << "M/d/yy"
+                                         << "01012024" << newYear;
+    QTest::newRow("M/d/yy, as shown") << "M/d/yy"
+                                      << "12/31/23" << QDate(2023, 12, 31);
+    QTest::newRow("M/d/yy, no separator after a month that cannot go on")
+        << "M/d/yy"
+        << "3/7/24" << QDate(2024, 3, 7);
+    QTest::newRow("yyyy-MM-dd, separators") << "yyyy-MM-dd"
+                                            << "2024-01-01" << newYear;
+    QTest::newRow("yyyy-MM-dd, digits only") << "yyyy-MM-dd"
+                                             << "20240101" << newYear;
+    QTest::newRow("yy. M. d., two-character separators") << "yy. M. d."
+                                                         << "24. 1. 1." << newYear;
+    QTest::newRow("dd.MM.yy, digits only") << "dd.MM.yy"
+                                           << "010124" << newYear;
+    QTest::newRow("d MMM yyyy, the month by its number") << "d MMM yyyy"
+                                                         << "1 1 2024" << newYear;
+}
+
+void TFOrvekTest::typedDates() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    showWindow();
+    m_window->DTPInicio->setDisplayFormat(pattern);
+    m_window->DTPInicio->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->DTPFinal);
+    QCOMPARE(m_window->DTPInicio->date(), date);
+    QCOMPARE(m_window->DTPFinal->date(), kToday);
+}
+
+void TFOrvekTest::keysOpenTheCalendar_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("F4") << Qt::Key_F4 << Qt::KeyboardModifiers();
+    QTest::newRow("Alt+Down") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::AltModifier);
+}
+
+void TFOrvekTest::keysOpenTheCalendar() {
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    showWindow();
+    m_window->DTPFinal->setFocus(Qt::TabFocusReason);
+    pressKey(key, modifiers);
+    QCalendarWidget* calendar = m_window->DTPFinal->calendarWidget();
+    QWidget* popup = calendar->window();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QCOMPARE(QApplication::activePopupWidget(), popup);
+    QCOMPARE(m_window->DTPFinal->date(), kToday);
+    // The calendar has the keyboard: the next day, chosen with Enter.
+    QWidget* keys = popup->focusWidget();
+    QVERIFY(keys && calendar->isAncestorOf(keys));
+    QTest::keyClick(keys, Qt::Key_Right);
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(m_window->DTPFinal->date(), kToday.addDays(1));
+    QCOMPARE(m_window->DTPInicio->date(), kToday);
+}
+
 void TFOrvekTest::buttonPicture() {
     showWindow();
     const QImage glyphs(QStringLiteral(":/orvek/Executar.bmp"));
@@ -354,6 +438,23 @@ void TFOrvekTest::failedConnectionKeepsTheStoredDates() {
     m_window->DTPInicio->setFocus();
     pressKey(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_window->DTPFinal);
+}
+
+void TFOrvekTest::missingSettingsFileIsNamedInTheErrorBox() {
+    QTemporaryDir empty;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(empty.path());
+    showWindow();
+    QDir::setCurrent(previous);
+
+    QCOMPARE(m_recorder.boxes.size(), 1);
+    QCOMPARE(m_recorder.boxes.front().icon, QMessageBox::Critical);
+    QCOMPARE(m_recorder.boxes.front().text,
+             QStringLiteral("The database directory C:\\Sistemas\\Dados does not exist.\nThere is "
+                            "no Vendrake.ini in %1, so the defaults apply: Tipo=Standard, "
+                            "Caminho=C:\\Sistemas\\Dados.")
+                 .arg(QDir(empty.path()).canonicalPath()));
+    QCOMPARE(m_window->DTPInicio->date(), kStoredDate);
 }
 
 QTEST_MAIN(TFOrvekTest)

@@ -1,0 +1,60 @@
+#include "SintegraCommand.h"
+
+#include "CommandComponents.h"
+#include "Console.h"
+#include "db/RuntimeError.h"
+#include "sintegra/SintegraRecords.h"
+#include "sintegra/SintegraSource.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+namespace {
+
+QString problemLines(const std::vector<SintegraProblem>& problems, const QString& prefix) {
+    QString text;
+    for (const SintegraProblem& problem : problems)
+        text += prefix + problem.line() + QLatin1Char('\n');
+    return text;
+}
+
+// A temporary file beside the target, renamed over it once complete: a failed or killed run
+// never leaves a partial file under the target's name.
+void writeFile(const QString& saida, const QByteArray& records) {
+    QSaveFile file(saida);
+    if (!file.open(QIODevice::WriteOnly) || file.write(records) != records.size() || !file.commit())
+        throw RuntimeError(QCoreApplication::translate("Sintegra", "Cannot write %1: %2")
+                               .arg(saida, file.errorString()));
+}
+
+} // namespace
+
+void runSintegraCommand(QDate inicio, QDate final, const QString& saida) {
+    CommandComponents components;
+    components.open();
+    const SintegraBlock block =
+        buildSintegraBlock(readSintegraRows(components.database(), inicio, final));
+    if (!block.refusals.empty())
+        throw RuntimeError(
+            QCoreApplication::translate("Sintegra",
+                                        "No SINTEGRA records were written: %n row(s) have no "
+                                        "exact record",
+                                        nullptr, int(block.refusals.size())) +
+            QLatin1Char('\n') + problemLines(block.refusals, QStringLiteral("  ")).chopped(1));
+    writeErr(problemLines(block.warnings, QCoreApplication::translate("Sintegra", "warning: ")));
+    if (block.masterRecords == 0)
+        writeErr(QCoreApplication::translate(
+                     "Sintegra", "No summary rows from %1 to %2: run 'orvek-cli export --inicio "
+                                 "%1 --final %2' first.\n")
+                     .arg(inicio.toString(Qt::ISODate), final.toString(Qt::ISODate)));
+    if (saida.isEmpty()) {
+        // The records are ASCII: as text they are the same bytes.
+        writeOut(QString::fromLatin1(block.records));
+        return;
+    }
+    writeFile(saida, block.records);
+    writeOut(QCoreApplication::translate("Sintegra", "Wrote %1 60M and %2 60A records to %3\n")
+                 .arg(block.masterRecords)
+                 .arg(block.analyticRecords)
+                 .arg(saida));
+}

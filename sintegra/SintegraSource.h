@@ -1,0 +1,14 @@
+// Reads the summary rows that the SINTEGRA records are made of.
+#pragma once
+
+#include "sintegra/SintegraRecords.h"
+
+#include <QDate>
+
+class TDatabase;
+
+// The rows of OrvekMestre and OrvekAnalitico whose Emissao lies from inicio to final, both
+// included, read by one statement so that both tables come from one snapshot on every engine
+// (an export committing meanwhile adds both or neither). Opens the connection when it is
+// closed. Throws RuntimeError with the engine's message.
+SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final);
