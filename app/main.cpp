@@ -14,6 +14,9 @@ int main(int argc, char* argv[]) {
     // Desktops name the taskbar entry and group the windows by it.
     QApplication::setApplicationName(applicationTitle());
     QApplication::setWindowIcon(applicationIcon());
+    // Wayland compositors and task bars find the menu entry, and with it the theme's icon, by
+    // this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvek"));
 
     TFOrvek FOrvek;
     FOrvek.show();

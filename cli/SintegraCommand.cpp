@@ -3,8 +3,8 @@
 #include "CommandComponents.h"
 #include "Console.h"
 #include "db/RuntimeError.h"
-#include "sintegra/SintegraRecords.h"
-#include "sintegra/SintegraSource.h"
+#include "export/SintegraRecords.h"
+#include "export/SintegraSource.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>

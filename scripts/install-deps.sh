@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing the tool needs.
-# Non-interactive and idempotent: packages already present are left alone.
+# Installs the Debian packages the tool needs. Non-interactive and idempotent: packages already
+# present are left alone.
+#   install-deps.sh run    building Orvek and orvek-cli and running them on every back-end's
+#                          client side: compilers, Qt, SQLite, inih and the Qt SQL drivers
+#   install-deps.sh test   (the default) the above, and what the tests and the package check
+#                          use: the database servers, GoogleTest, Xvfb, clang-format, lintian
+#                          and the validators of the desktop files and manual pages
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
-  libsqlite3-dev sqlite3 libinih-dev libgtest-dev pxlib-dev
-  unixodbc unixodbc-dev tdsodbc odbc-postgresql postgresql
+mode=${1:-test}
+run_packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools
+  libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc tdsodbc
+  libsqlite3-dev sqlite3 libinih-dev pxlib-dev
+)
+test_packages=(
+  clang-format libgtest-dev qt6-base-private-dev
+  unixodbc unixodbc-dev odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils
   xvfb xauth
+  file lintian desktop-file-utils appstream man-db
 )
+case $mode in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,8 +36,11 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-# Firebird asks for its SYSDBA password through debconf; answer it up front.
-echo "firebird3.0-server shared/firebird/sysdba_password/first_install password plumtrove" | $sudo debconf-set-selections
+if [ "$mode" = test ]; then
+  # Firebird asks for its SYSDBA password through debconf; answer it up front.
+  echo "firebird3.0-server shared/firebird/sysdba_password/first_install password plumtrove" |
+    $sudo debconf-set-selections
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

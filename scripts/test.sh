@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, starts the database servers the tests
-# use, runs every test and stops the servers again.
+# The test command: installs what is missing, builds everything, starts the database servers
+# the tests use, runs every test (the Debian package among them: built, unpacked into a scratch
+# root and checked with lintian) and stops the servers again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 # Unformatted code fails the command before any test runs.

@@ -5,8 +5,8 @@
 #include "db/Query.h"
 #include "export/ExportRun.h"
 #include "export/RegionalSettings.h"
-#include "sintegra/SintegraRecords.h"
-#include "sintegra/SintegraSource.h"
+#include "export/SintegraRecords.h"
+#include "export/SintegraSource.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>

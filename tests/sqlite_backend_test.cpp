@@ -125,9 +125,8 @@ TEST_F(SqliteStatements, CachedInsertsStoreWhatTheirLiteralTextStores) {
     const Rows plainRows = db->rows(stored.arg(QStringLiteral("Plain")));
     ASSERT_EQ(cachedRows.size(), size_t(values.size()));
     ASSERT_EQ(plainRows.size(), size_t(values.size()));
-    for (qsizetype k = 0; k < values.size(); ++k) {
+    for (qsizetype k = 0; k < values.size(); ++k)
         EXPECT_EQ(cachedRows[k], plainRows[k]) << values[k].toStdString();
-    }
 }
 
 TEST_F(SqliteStatements, RefusalsReadAsForTheTextSent) {
@@ -182,13 +181,50 @@ TEST_F(SqliteStatements, OneShapeFollowsTheSchemaAndTheDayPattern) {
               (Rows{{"A", "2024-03-05"}, {"B", "2024-05-03"}}));
 }
 
+TEST_F(SqliteStatements, CachedInsertsIntoTheSummariesStoreTheDayAsTheirTextDoes) {
+    // Each shape either has its day converted as it is bound or leaves it to the trigger; both
+    // must store and refuse exactly what the text run as SQLite compiles it does.
+    const char* const inserts[] = {
+        "INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
+        "Values(\r\n'05/03/2024', 'A'\r\n, 17\r\n, 1.5)",
+        "INSERT INTO OrvekAnalitico(Serie, Emissao) VALUES('B', '6/3/24')",
+        "insert into main.orvekanalitico(EMISSAO, Serie) values('07/03/2024', 'C')",
+        "INSERT INTO OrvekAnalitico(Emissao, Serie) VALUES('08/03' || '/2024', 'D')",
+        "INSERT INTO OrvekAnalitico(Emissao, Serie) VALUES('2024-03-09', 'E')",
+        "INSERT INTO OrvekAnalitico(Emissao, Serie) VALUES(5, 'F')",
+        "INSERT INTO OrvekAnalitico(Emissao, Serie) VALUES('', 'G')",
+        "INSERT INTO OrvekAnalitico(Emissao, Serie) VALUES('10/03/2024', 'H'), ('11/03/2024', 'I')",
+        "INSERT INTO OrvekMestre(Emissao, Serie, COOInicial, VendaBruta) "
+        "VALUES('12/03/2024', 'J', 0007, 01234.56)",
+        "INSERT INTO OrvekMestre(Serie, COOInicial) VALUES('K', 1)",
+    };
+    const QString stored = QStringLiteral(
+        "SELECT typeof(Emissao) || ' ' || quote(Emissao), Serie, quote(Aliquota), "
+        "quote(TotalizadorParcial), '' FROM OrvekAnalitico UNION ALL SELECT typeof(Emissao) || ' "
+        "' || quote(Emissao), Serie, quote(COOInicial), quote(VendaBruta), quote(ModeloECF) FROM "
+        "OrvekMestre ORDER BY 2");
+    const QStringList clear = {QStringLiteral("DELETE FROM OrvekAnalitico"),
+                               QStringLiteral("DELETE FROM OrvekMestre")};
+    QStringList cachedMessages;
+    for (const char* insert : inserts)
+        cachedMessages.append(run(QString::fromUtf8(insert)));
+    const Rows cachedRows = db->rows(stored);
+    ASSERT_TRUE(db->exec(clear));
+    QStringList plainMessages;
+    for (const char* insert : inserts)
+        plainMessages.append(run(plainPath(QString::fromUtf8(insert))));
+    EXPECT_EQ(cachedMessages, plainMessages);
+    EXPECT_EQ(cachedRows, db->rows(stored));
+    EXPECT_EQ(cachedRows.size(), size_t(9));
+    EXPECT_EQ(cachedRows.front(), (QStringList{"text '2024-03-05'", "A", "'17'", "1.5", ""}));
+}
+
 // Statements the connection holds compiled.
 int liveStatements(sqlite3* db) {
     int count = 0;
     for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt != nullptr;
-         stmt = sqlite3_next_stmt(db, stmt)) {
+         stmt = sqlite3_next_stmt(db, stmt))
         ++count;
-    }
     return count;
 }
 

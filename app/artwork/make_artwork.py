@@ -3,7 +3,8 @@
 
 Executar.bmp  36 x 18: the button's check mark, then its greyed form for the disabled button.
 Orvek.ico     32 x 32: the application icon, a Z reduction slip with a check mark.
-orvek.png     32 x 32: the same icon for the desktop's menu, which reads PNG, not ICO.
+hicolor/      the same icon for the desktop's menu, which reads PNG or SVG, not ICO: PNG at
+              16, 32, 48, 64 and 128 pixels, and scalable/apps/orvek.svg, one square per pixel.
 
 Run it once after changing a drawing and commit the files it writes; the build only reads them.
 Usage: make_artwork.py [--preview DIR]   (DIR receives enlarged PNG copies to look at)
@@ -86,6 +87,8 @@ ICON = [
 ]
 # Where the check mark's drawing goes over the slip, left and top.
 ICON_CHECK_AT = (14, 13)
+# The sizes of the desktop's icon theme; the theme asks for 48 at least.
+ICON_SIZES = (16, 32, 48, 64, 128)
 
 
 def parse(drawing, keys):
@@ -161,17 +164,70 @@ def png_chunk(kind, data):
             + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
 
-def write_icon_png(path, rows):
-    """The icon at its own size, RGBA, its transparent pixels transparent."""
-    raw = b""
-    for row in rows:
-        raw += b"\0" + b"".join(bytes(PALETTE[c]) + b"\xff" if c is not None else b"\0\0\0\0"
-                                for c in row)
+def write_rgba_png(path, pixels):
+    """RGBA pixels, rows of (red, green, blue, alpha) tuples, as a PNG file."""
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in pixels)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(png_chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)))
+        f.write(png_chunk(b"IHDR", struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6,
+                                               0, 0, 0)))
         f.write(png_chunk(b"IDAT", zlib.compress(raw, 9)))
         f.write(png_chunk(b"IEND", b""))
+
+
+def resampled(rows, size):
+    """The drawing at size x size pixels. Each new pixel averages the drawing's pixels under it,
+    weighted by the area they cover, so whole multiples keep the squares sharp and other sizes
+    blend only at the squares' edges. Colours are averaged premultiplied by their opacity, so
+    transparent pixels do not darken the outline."""
+    height, width = len(rows), len(rows[0])
+    out = []
+    for ty in range(size):
+        y0, y1 = ty * height / size, (ty + 1) * height / size
+        line = []
+        for tx in range(size):
+            x0, x1 = tx * width / size, (tx + 1) * width / size
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(int(y0), min(height, int(-(-y1 // 1)))):
+                wy = min(y1, sy + 1) - max(y0, sy)
+                for sx in range(int(x0), min(width, int(-(-x1 // 1)))):
+                    w = wy * (min(x1, sx + 1) - max(x0, sx))
+                    c = rows[sy][sx]
+                    if w <= 0 or c is None:
+                        continue
+                    r, g, b = PALETTE[c]
+                    acc = [acc[0] + w * r, acc[1] + w * g, acc[2] + w * b, acc[3] + w]
+            area = (y1 - y0) * (x1 - x0)
+            alpha = acc[3] / area
+            if alpha <= 0:
+                line.append((0, 0, 0, 0))
+            else:
+                line.append(tuple(round(acc[i] / acc[3]) for i in range(3))
+                            + (round(255 * alpha),))
+        out.append(line)
+    return out
+
+
+def write_svg(path, rows):
+    """The drawing as squares, one path per colour, each run of a row one rectangle."""
+    height, width = len(rows), len(rows[0])
+    runs = {}
+    for y, row in enumerate(rows):
+        x = 0
+        while x < width:
+            c, start = row[x], x
+            while x < width and row[x] == c:
+                x += 1
+            if c is not None:
+                runs.setdefault(c, []).append("M%d %dh%dv1h-%dz" % (start, y, x - start,
+                                                                    x - start))
+    with open(path, "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+                'viewBox="0 0 %d %d" shape-rendering="crispEdges">\n'
+                % (width, height, width, height))
+        for c in sorted(runs):
+            f.write('<path fill="#%02x%02x%02x" d="%s"/>\n' % (PALETTE[c] + ("".join(runs[c]),)))
+        f.write("</svg>\n")
 
 
 def write_preview_png(path, rows, scale=8):
@@ -206,7 +262,13 @@ def main():
     assert len(icon) == 32 and len(icon[0]) == 32
     write_bmp(os.path.join(here, "Executar.bmp"), glyph)
     write_ico(os.path.join(here, "Orvek.ico"), icon)
-    write_icon_png(os.path.join(here, "orvek.png"), icon)
+    for size in ICON_SIZES:
+        folder = os.path.join(here, "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        write_rgba_png(os.path.join(folder, "orvek.png"), resampled(icon, size))
+    folder = os.path.join(here, "hicolor", "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    write_svg(os.path.join(folder, "orvek.svg"), icon)
     if len(sys.argv) == 3 and sys.argv[1] == "--preview":
         write_preview_png(os.path.join(sys.argv[2], "Executar.png"), glyph)
         write_preview_png(os.path.join(sys.argv[2], "Orvek.png"), icon)

@@ -1,24 +1,20 @@
 #include "db/sqlite/SqliteBackend.h"
 
-#include "db/DayTextTables.h"
-#include "db/DecimalText.h"
 #include "db/RuntimeError.h"
 #include "db/sqlite/SqliteConnection.h"
+#include "db/sqlite/SqliteCursor.h"
+#include "db/sqlite/SqliteStatement.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <array>
 #include <atomic>
-#include <cstdio>
 #include <limits>
 #include <sqlite3.h>
 
 namespace {
 
 const char* const kDatabaseFileName = "Confeccao.db";
-// The target tables whose day column the tool writes as short-date text.
-const char* const kDayColumn = "Emissao";
 const int kBusyTimeoutMs = 5000;
 // SQLite's own default.
 const int kAutoCheckpointPages = 1000;
@@ -27,269 +23,7 @@ const char* const kWalSizeLimit = "PRAGMA journal_size_limit=16777216";
 // The passes send two shapes of insert; a few more leave room for other callers.
 const std::size_t kCachedStatements = 32;
 
-QString errorText(sqlite3* db) {
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-// Finalizes a statement on every path out of a scope.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql, int bytes, const char** tail = nullptr) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, bytes, &m_stmt, tail) != SQLITE_OK)
-            throw RuntimeError(errorText(db));
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    sqlite3_stmt* get() const { return m_stmt; }
-    // Steps to the end; the rows of a statement that returns some are not wanted.
-    void run() {
-        int rc;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE)
-            throw RuntimeError(errorText(m_db));
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-void exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw RuntimeError(errorText(db));
-}
-
-QString singleText(sqlite3* db, const char* sql) {
-    Statement stmt(db, sql, -1);
-    const int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW)
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)));
-    if (rc != SQLITE_DONE)
-        throw RuntimeError(errorText(db));
-    return {};
-}
-
-void bindDays(sqlite3* db, sqlite3_stmt* stmt, const std::vector<QDate>& params, size_t& next) {
-    const int count = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= count; ++i, ++next) {
-        if (next >= params.size())
-            throw RuntimeError(QStringLiteral("The statement has more parameters than values"));
-        // Days are ISO text here, so they compare equal to the stored ones.
-        const QByteArray iso = params[next].toString(Qt::ISODate).toLatin1();
-        if (sqlite3_bind_text(stmt, i, iso.constData(), int(iso.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
-            throw RuntimeError(errorText(db));
-    }
-}
-
-QString quotedName(const QString& name) {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
-ColumnClass classify(const char* declared) {
-    if (declared == nullptr)
-        return ColumnClass::Untyped;
-    QByteArray type = QByteArray(declared).toUpper();
-    const qsizetype paren = type.indexOf('(');
-    if (paren >= 0)
-        type.truncate(paren);
-    type = type.simplified();
-    static const std::array<const char*, 6> integers = {"INT",     "INTEGER", "SMALLINT",
-                                                        "TINYINT", "INT2",    "MEDIUMINT"};
-    static const std::array<const char*, 4> days = {"DATE", "TIME", "TIMESTAMP", "DATETIME"};
-    static const std::array<const char*, 10> texts = {"CHAR",
-                                                      "VARCHAR",
-                                                      "TEXT",
-                                                      "CHARACTER",
-                                                      "NCHAR",
-                                                      "NVARCHAR",
-                                                      "VARYING CHARACTER",
-                                                      "CHARACTER VARYING",
-                                                      "NATIVE CHARACTER",
-                                                      "NATIONAL CHARACTER"};
-    for (const char* name : integers)
-        if (type == name)
-            return ColumnClass::Integer;
-    for (const char* name : days)
-        if (type == name)
-            return ColumnClass::DateTime;
-    for (const char* name : texts)
-        if (type == name)
-            return ColumnClass::Text;
-    return ColumnClass::Other;
-}
-
 } // namespace
-
-class SqliteCursor final : public Cursor {
-public:
-    SqliteCursor(SqliteBackend& owner, std::unique_ptr<SqliteConnection> reader)
-        : Cursor(owner), m_connection(std::move(reader)), m_reader(m_connection->handle()) {}
-    ~SqliteCursor() override { release(); }
-
-    // Prepares and reads the first row: the read transaction's snapshot starts there.
-    void start(const QString& sql, const std::vector<QDate>& params) {
-        exec(m_reader, "BEGIN");
-        m_inTransaction = true;
-        const QByteArray utf8 = sql.toUtf8();
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v2(m_reader, utf8.constData(), int(utf8.size()), &m_stmt, &tail) !=
-            SQLITE_OK)
-            throw RuntimeError(errorText(m_reader));
-        if (m_stmt == nullptr || sqlite3_column_count(m_stmt) == 0)
-            throw RuntimeError(QStringLiteral("The query returns no rows"));
-        size_t next = 0;
-        bindDays(m_reader, m_stmt, params, next);
-        const int count = sqlite3_column_count(m_stmt);
-        m_columns.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const char* declared = sqlite3_column_decltype(m_stmt, i);
-            m_columns.push_back({QString::fromUtf8(sqlite3_column_name(m_stmt, i)),
-                                 classify(declared),
-                                 declared ? QString::fromUtf8(declared) : QString()});
-        }
-        step();
-    }
-
-    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
-    bool eof() const override { return m_eof || !attached(); }
-    void next() override {
-        if (!eof())
-            step();
-    }
-    bool isNull(int column) const override {
-        return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-    }
-    QString text(int column) const override {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
-    }
-    QString decimalText(int column, bool* exact) const override {
-        // SQLite keeps NUMERIC values with decimals as REAL, whose own text has 15 digits and
-        // would round a longer value without a word.
-        if (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT)
-            return floatDecimalText(sqlite3_column_double(m_stmt, column), exact);
-        *exact = true;
-        return text(column);
-    }
-    qint32 integer(int column) const override {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_NULL:
-            return 0;
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 value = sqlite3_column_int64(m_stmt, column);
-            if (value >= std::numeric_limits<qint32>::min() &&
-                value <= std::numeric_limits<qint32>::max())
-                return qint32(value);
-            break;
-        }
-        default:
-            break;
-        }
-        throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a 32-bit integer")
-                               .arg(m_columns[column].name, text(column)));
-    }
-    QDateTime dateTime(int column) const override {
-        if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
-            return zeroDateTime();
-        const QString value = text(column);
-        if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
-            // Rows come grouped by day, and each local date-time costs the C library a look at
-            // the time zone file: the last day read is kept.
-            if (!m_lastDayText.isNull() && value == m_lastDayText)
-                return m_lastDay;
-            // ISO text as SQLite's date functions write it: a day, a day and a time, or a time.
-            const QDate day = QDate::fromString(value.left(10), Qt::ISODate);
-            if (day.isValid() && value.size() == 10) {
-                m_lastDayText = value;
-                m_lastDay = QDateTime(day, QTime(0, 0));
-                return m_lastDay;
-            }
-            if (day.isValid() && (value[10] == QLatin1Char(' ') || value[10] == QLatin1Char('T'))) {
-                const QTime time = QTime::fromString(value.mid(11), Qt::ISODateWithMs);
-                if (time.isValid())
-                    return QDateTime(day, time);
-            }
-            const QTime time = QTime::fromString(value, Qt::ISODateWithMs);
-            if (time.isValid())
-                return QDateTime(zeroDateTime().date(), time);
-        }
-        throw RuntimeError(QStringLiteral("Column %1 holds '%2', which is not a date")
-                               .arg(m_columns[column].name, value));
-    }
-
-private:
-    void step() {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return;
-        m_eof = true;
-        if (rc != SQLITE_DONE)
-            throw RuntimeError(errorText(m_reader));
-    }
-
-    void releaseResources() override {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        auto* backend = static_cast<SqliteBackend*>(owner());
-        // Ending the read transaction lets checkpoints move past this snapshot again.
-        if (m_inTransaction &&
-            sqlite3_exec(m_reader, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            m_connection.reset();
-        backend->returnReader(std::move(m_connection));
-        m_reader = nullptr;
-        m_eof = true;
-    }
-
-    std::unique_ptr<SqliteConnection> m_connection;
-    sqlite3* m_reader;
-    sqlite3_stmt* m_stmt = nullptr;
-    bool m_inTransaction = false;
-    bool m_eof = false;
-    std::vector<ColumnInfo> m_columns;
-    mutable QString m_lastDayText;
-    mutable QDateTime m_lastDay;
-};
-
-// orvek_day(text): the ISO form of day text written by the connection's short date pattern;
-// an error, so the insert is refused, when the text names no day in that pattern.
-void SqliteBackend::dayFunction(sqlite3_context* context, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    auto* backend = static_cast<SqliteBackend*>(sqlite3_user_data(context));
-    const QByteArrayView utf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                              sqlite3_value_bytes(argv[0]));
-    // Rows come grouped by day: the text just converted is most often the next one too.
-    if (!backend->m_lastDayText.isNull() && utf8 == backend->m_lastDayText) {
-        sqlite3_result_text(context, backend->m_lastIsoDay, 10, SQLITE_TRANSIENT);
-        return;
-    }
-    const DayPattern& pattern = backend->m_pattern;
-    const QString text = QString::fromUtf8(utf8);
-    const QDate day = pattern.read(text);
-    if (!day.isValid()) {
-        const QString message =
-            pattern.valid()
-                ? QStringLiteral("'%1' is not a day written as %2").arg(text, pattern.text())
-                : QStringLiteral("The short date pattern %1 does not name a day, a month and a "
-                                 "year, so no day can be written")
-                      .arg(pattern.text());
-        const QByteArray error = message.toUtf8();
-        sqlite3_result_error(context, error.constData(), int(error.size()));
-        return;
-    }
-    std::snprintf(backend->m_lastIsoDay, sizeof backend->m_lastIsoDay, "%04d-%02d-%02d", day.year(),
-                  day.month(), day.day());
-    backend->m_lastDayText = utf8.toByteArray();
-    sqlite3_result_text(context, backend->m_lastIsoDay, 10, SQLITE_TRANSIENT);
-}
 
 SqliteBackend::SqliteBackend(const QStringList& params)
     : m_params(params), m_statements(kCachedStatements) {
@@ -313,10 +47,9 @@ sqlite3* SqliteBackend::writer() const {
 }
 
 void SqliteBackend::setDayPattern(const DayPattern& pattern) {
-    m_pattern = pattern;
-    m_lastDayText = QByteArray();
-    // orvek_day reads the pattern as each row is written; nothing compiled holds the old one,
-    // but statements start afresh with a new pattern all the same.
+    m_days.setPattern(pattern);
+    // The conversion reads the pattern as each row is written; nothing compiled holds the old
+    // one, but statements start afresh with a new pattern all the same.
     m_statements.clear();
 }
 
@@ -340,24 +73,23 @@ void SqliteBackend::open() {
     sqlite3* const db = writer();
     try {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        m_journalModeBefore = singleText(db, "PRAGMA journal_mode");
+        m_journalModeBefore = SqliteStatement(db, "PRAGMA journal_mode", -1).singleText();
         // Source queries keep their snapshot on their own connections only in WAL mode; in
         // rollback-journal mode the writer would wait for them and fail.
-        if (singleText(db, "PRAGMA journal_mode=WAL")
+        if (SqliteStatement(db, "PRAGMA journal_mode=WAL", -1)
+                .singleText()
                 .compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
             throw RuntimeError(
                 QStringLiteral("The database file %1 cannot be used in WAL mode").arg(m_file));
         }
         // Each statement commits on its own; WAL keeps that durable across a program crash
         // without a sync per row.
-        exec(db, "PRAGMA synchronous=NORMAL");
-        exec(db, kWalSizeLimit);
+        sqliteExec(db, "PRAGMA synchronous=NORMAL");
+        sqliteExec(db, kWalSizeLimit);
         // The day conversion triggers insert into their own table; a library built with
         // recursive triggers on by default would run them again on their own rows.
-        exec(db, "PRAGMA recursive_triggers=OFF");
-        if (sqlite3_create_function_v2(db, "orvek_day", 1, SQLITE_UTF8, this, dayFunction, nullptr,
-                                       nullptr, nullptr) != SQLITE_OK)
-            throw RuntimeError(errorText(db));
+        sqliteExec(db, "PRAGMA recursive_triggers=OFF");
+        m_days.registerFunctions(db);
         installDayConversion();
     } catch (const RuntimeError& error) {
         m_statements.clear();
@@ -371,50 +103,7 @@ void SqliteBackend::open() {
 void SqliteBackend::installDayConversion() {
     // Inserts compiled before carry the triggers they were compiled with.
     m_statements.clear();
-    m_conversionIncomplete = false;
-    sqlite3* const db = writer();
-    for (const char* table : kDayTextTables) {
-        const QString tableName = QString::fromLatin1(table);
-        const QByteArray info =
-            QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedName(tableName)).toUtf8();
-        Statement columns(db, info.constData(), int(info.size()));
-        QStringList names;
-        QStringList values;
-        bool hasDay = false;
-        while (sqlite3_step(columns.get()) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1)));
-            const QString type = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 2)));
-            const bool primaryKey = sqlite3_column_int(columns.get(), 5) != 0;
-            // A rowid alias reads as -1 in a BEFORE trigger; leaving it out lets SQLite
-            // number the row.
-            if (primaryKey && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                continue;
-            const QString column = QLatin1String("NEW.") + quotedName(name);
-            const bool isDay = name.compare(QLatin1String(kDayColumn), Qt::CaseInsensitive) == 0;
-            hasDay = hasDay || isDay;
-            names.append(quotedName(name));
-            values.append(isDay ? QStringLiteral("orvek_day(%1)").arg(column) : column);
-        }
-        if (names.isEmpty()) {
-            // The table may be created later on this connection: try again after statements.
-            m_conversionIncomplete = true;
-            continue;
-        }
-        if (!hasDay)
-            continue;
-        // The trigger writes the converted row itself and drops the original insert. With
-        // recursive triggers off (open() makes sure), the inner insert goes straight to the
-        // table.
-        const QByteArray trigger =
-            QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON main.%2 "
-                           "BEGIN INSERT INTO %2(%3) VALUES(%4); SELECT RAISE(IGNORE); END")
-                .arg(quotedName(QLatin1String("orvek_day_") + tableName), quotedName(tableName),
-                     names.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
-                .toUtf8();
-        exec(db, trigger.constData());
-    }
+    m_conversionIncomplete = !m_days.installTriggers(writer());
 }
 
 void SqliteBackend::close() {
@@ -470,23 +159,28 @@ void SqliteBackend::executePlain(const QByteArray& utf8, const std::vector<QDate
     sqlite3* const db = writer();
     const char* tail = utf8.constData();
     const char* const end = tail + utf8.size();
-    size_t nextParam = 0;
+    std::size_t nextParam = 0;
     // One statement as a rule; any further ones in the text run too rather than being
     // dropped without a word.
     while (tail < end) {
-        Statement stmt(db, tail, int(end - tail), &tail);
+        SqliteStatement stmt(db, tail, int(end - tail), &tail);
         if (stmt.get() == nullptr)
             break;
-        bindDays(db, stmt.get(), params, nextParam);
+        bindSqliteDays(db, stmt.get(), params, nextParam);
         stmt.run();
     }
 }
 
 bool SqliteBackend::executeCached() {
     sqlite3* const db = writer();
-    sqlite3_stmt* const stmt = m_statements.find(db, m_literals.shape);
+    int* note = nullptr;
+    sqlite3_stmt* const stmt = m_statements.find(db, m_literals.shape, &note);
     if (stmt == nullptr || sqlite3_bind_parameter_count(stmt) != int(m_literals.literals.size()))
         return false;
+    if (*note == SqliteStatementCache::kNoNote)
+        *note = m_days.dayParameter(m_literals.shape);
+    const int dayParameter = *note;
+    bool dayBound = false;
     int index = 0;
     for (const Literal& literal : m_literals.literals) {
         ++index;
@@ -497,19 +191,33 @@ bool SqliteBackend::executeCached() {
             // m_literals outlives the step below. An empty view may have no data, and a null
             // pointer would bind NULL instead of ''.
             const std::string_view bytes = m_literals.valueBytes(literal);
-            rc = sqlite3_bind_text(stmt, index, bytes.empty() ? "" : bytes.data(),
-                                   int(bytes.size()), SQLITE_STATIC);
+            if (index == dayParameter && literal.kind == Literal::Kind::Text) {
+                // What the trigger would have stored, without the row being written twice.
+                QString refusal;
+                const char* iso = m_days.convert(QByteArrayView(bytes), refusal);
+                if (iso == nullptr) {
+                    sqlite3_clear_bindings(stmt);
+                    throw RuntimeError(refusal);
+                }
+                rc = sqlite3_bind_text(stmt, index, iso, 10, SQLITE_TRANSIENT);
+                dayBound = true;
+            } else {
+                rc = sqlite3_bind_text(stmt, index, bytes.empty() ? "" : bytes.data(),
+                                       int(bytes.size()), SQLITE_STATIC);
+            }
         }
         if (rc != SQLITE_OK) {
             sqlite3_clear_bindings(stmt);
             return false;
         }
     }
+    m_days.setBoundConverted(dayBound);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
+    m_days.setBoundConverted(false);
     // Read before the reset, which may set a message of its own.
-    const QString message = rc == SQLITE_DONE ? QString() : errorText(db);
+    const QString message = rc == SQLITE_DONE ? QString() : sqliteErrorText(db);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE)
@@ -562,7 +270,7 @@ std::unique_ptr<Cursor> SqliteBackend::openCursor(const QString& sql,
 void SqliteBackend::transactionStatement(const char* sql) {
     if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    exec(writer(), sql);
+    sqliteExec(writer(), sql);
 }
 
 void SqliteBackend::startTransaction() {
@@ -596,11 +304,11 @@ bool SqliteBackend::hasObject(const QString& name) {
     if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
     static const char sql[] = "SELECT 1 FROM main.sqlite_schema WHERE name = ?1 COLLATE NOCASE";
-    Statement stmt(writer(), sql, -1);
+    SqliteStatement stmt(writer(), sql, -1);
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(stmt.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw RuntimeError(errorText(writer()));
+        throw RuntimeError(sqliteErrorText(writer()));
     return rc == SQLITE_ROW;
 }

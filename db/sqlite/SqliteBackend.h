@@ -4,6 +4,7 @@
 #include "db/Backend.h"
 #include "db/DayPattern.h"
 #include "db/LiteralStatement.h"
+#include "db/sqlite/SqliteDayConversion.h"
 #include "db/sqlite/SqliteStatementCache.h"
 
 #include <memory>
@@ -11,16 +12,12 @@
 
 class SqliteConnection;
 struct sqlite3;
-struct sqlite3_context;
-struct sqlite3_value;
 
 // Statements run on one writer connection. Each source query reads on a connection of its
-// own inside a read transaction, with the file in WAL mode, so it keeps the snapshot it
-// opened on while the writer commits, and streams its rows instead of holding them. Days are
-// stored as ISO text 'YYYY-MM-DD': per-connection temporary triggers turn the day text of
-// the tool's inserts into OrvekMestre and OrvekAnalitico into that form. Connections are opened
-// through Qt SQL's QSQLITE driver. An insert written with literal values runs as a prepared
-// statement of its shape with the values bound, compiled once for all inserts of that shape.
+// own (SqliteCursor), with the file in WAL mode. Days are stored as ISO text 'YYYY-MM-DD'
+// (SqliteDayConversion). Connections are opened through Qt SQL's QSQLITE driver. An insert
+// written with literal values runs as a prepared statement of its shape with the values bound,
+// compiled once for all inserts of that shape, its day converted as it is bound.
 class SqliteBackend final : public Backend {
 public:
     explicit SqliteBackend(const QStringList& params);
@@ -49,9 +46,6 @@ public:
 private:
     friend class SqliteCursor;
 
-    // The SQL function orvek_day, which the conversion triggers call.
-    static void dayFunction(sqlite3_context* context, int argc, sqlite3_value** argv);
-
     sqlite3* writer() const;
     // A connection for one source query, and its return (nullptr when it had to be closed).
     std::unique_ptr<SqliteConnection> acquireReader();
@@ -62,7 +56,8 @@ private:
     void executePlain(const QByteArray& utf8, const std::vector<QDate>& params);
     // Runs m_literals through the cached statement of its shape. Returns false, having done
     // nothing, when the shape does not prepare or its values cannot be bound: the plain path
-    // then gives the engine's message for the text as sent.
+    // then gives the engine's message for the text as sent. Throws RuntimeError with the
+    // message the text would give when the engine or the day conversion refuses the row.
     bool executeCached();
 
     QStringList m_params;
@@ -70,10 +65,7 @@ private:
     // Names this instance's connections among Qt SQL's.
     QString m_connectionName;
     int m_readersOpened = 0;
-    DayPattern m_pattern;
-    // The day text orvek_day converted last (null when none) and its ISO form.
-    QByteArray m_lastDayText;
-    char m_lastIsoDay[11] = {};
+    SqliteDayConversion m_days;
     std::unique_ptr<SqliteConnection> m_writer;
     std::vector<std::unique_ptr<SqliteConnection>> m_idleReaders;
     int m_readersInUse = 0;

@@ -29,10 +29,8 @@ QString openUri(const QString& file, SqliteConnection::Mode mode) {
 // copy or version of SQLite would hand over a structure that library cannot read.
 void checkSameLibrary(const QSqlDatabase& db) {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT sqlite_version(), sqlite_source_id()")) ||
-        !query.next()) {
+    if (!query.exec(QStringLiteral("SELECT sqlite_version(), sqlite_source_id()")) || !query.next())
         throw RuntimeError(query.lastError().text());
-    }
     const QString version = query.value(0).toString();
     if (query.value(1).toString() != QString::fromLatin1(sqlite3_sourceid())) {
         throw RuntimeError(QStringLiteral("Qt's SQLite driver runs SQLite %1 (%2), but this "
@@ -45,9 +43,8 @@ void checkSameLibrary(const QSqlDatabase& db) {
 
 sqlite3* rawHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw RuntimeError(QStringLiteral("Qt's SQLite driver gives no sqlite3 handle"));
-    }
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 

@@ -10,12 +10,14 @@ SqliteStatementCache::SqliteStatementCache(std::size_t capacity)
     m_entries.reserve(m_capacity);
 }
 
-sqlite3_stmt* SqliteStatementCache::find(sqlite3* db, const std::string& sql) {
+sqlite3_stmt* SqliteStatementCache::find(sqlite3* db, const std::string& sql, int** note) {
     const std::size_t hash = std::hash<std::string>{}(sql);
     ++m_clock;
     for (Entry& entry : m_entries) {
         if (entry.hash == hash && entry.sql == sql) {
             entry.lastUse = m_clock;
+            if (note)
+                *note = &entry.note;
             return entry.stmt;
         }
     }
@@ -33,13 +35,14 @@ sqlite3_stmt* SqliteStatementCache::find(sqlite3* db, const std::string& sql) {
         sqlite3_finalize(oldest->stmt);
         m_entries.erase(oldest);
     }
-    m_entries.push_back({sql, hash, stmt, m_clock});
+    m_entries.push_back({sql, hash, stmt, m_clock, kNoNote});
+    if (note)
+        *note = &m_entries.back().note;
     return stmt;
 }
 
 void SqliteStatementCache::clear() {
-    for (const Entry& entry : m_entries) {
+    for (const Entry& entry : m_entries)
         sqlite3_finalize(entry.stmt);
-    }
     m_entries.clear();
 }

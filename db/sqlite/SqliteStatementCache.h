@@ -20,7 +20,10 @@ public:
     // The statement prepared from `sql` on `db`, prepared now when not held yet; nullptr when
     // `sql` does not prepare, which is remembered as well. When the cache is full, the entry used
     // least recently makes room. The caller hands the statement back reset and unbound.
-    sqlite3_stmt* find(sqlite3* db, const std::string& sql);
+    // `note`, when given, receives the entry's note: a number the caller keeps with the
+    // statement, kNoNote when the entry is new.
+    sqlite3_stmt* find(sqlite3* db, const std::string& sql, int** note = nullptr);
+    static constexpr int kNoNote = -1;
     // Finalizes every statement: before their connection closes, and whenever what they were
     // compiled against (triggers, functions, the schema) may have changed.
     void clear();
@@ -32,6 +35,7 @@ private:
         std::size_t hash;
         sqlite3_stmt* stmt; // nullptr: the text does not prepare
         unsigned long long lastUse;
+        int note;
     };
 
     std::size_t m_capacity;

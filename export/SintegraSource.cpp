@@ -1,4 +1,4 @@
-#include "sintegra/SintegraSource.h"
+#include "export/SintegraSource.h"
 
 #include "db/Backend.h"
 #include "db/Database.h"

@@ -1,7 +1,7 @@
 // Reads the summary rows that the SINTEGRA records are made of.
 #pragma once
 
-#include "sintegra/SintegraRecords.h"
+#include "export/SintegraRecords.h"
 
 #include <QDate>
 

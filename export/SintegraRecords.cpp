@@ -1,4 +1,4 @@
-#include "sintegra/SintegraRecords.h"
+#include "export/SintegraRecords.h"
 
 #include <QCoreApplication>
 #include <algorithm>

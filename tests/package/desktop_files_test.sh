@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The files a desktop and a packager read: the menu entry, the software centre's description and
+# the manual pages pass their validators, and each one that states the version states this one.
+# Usage: desktop_files_test.sh SOURCE_DIR VERSION
+set -euo pipefail
+src=$1 version=$2
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+desktop-file-validate "$src/app/orvek.desktop" || fail "orvek.desktop is not a valid desktop entry"
+appstreamcli validate --no-net "$src/app/br.com.vendrake.Orvek.metainfo.xml" ||
+    fail "the AppStream metainfo is refused"
+
+for page in "$src"/docs/man/*.1; do
+    # man prints groff's complaints (an unknown macro, a line it cannot fit) on standard error.
+    complaints=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l -Tutf8 "$page" 2>&1 >/dev/null)
+    [ -z "$complaints" ] || fail "$(basename "$page") renders with complaints: $complaints"
+    grep -q "^\.TH .* \"Orvek $version\"" "$page" || fail "$(basename "$page") is not of Orvek $version"
+done
+
+grep -q "<release version=\"$version\"" "$src/app/br.com.vendrake.Orvek.metainfo.xml" ||
+    fail "the metainfo's releases do not list $version"
+head -n 1 "$src/packaging/changelog" | grep -q "^orvek ($version) " ||
+    fail "the changelog's last entry is not $version: $(head -n 1 "$src/packaging/changelog")"
+
+[ $failed -eq 0 ] && echo "desktop entry, metainfo, manual pages and changelog agree on $version"
+exit $failed
