@@ -20,6 +20,10 @@ Cursor::~Cursor() {
         std::erase(m_owner->m_cursors, this);
 }
 
+bool Cursor::isDayAlone(int column) const {
+    return dateTime(column).time() == QTime(0, 0);
+}
+
 void Cursor::release() {
     if (m_owner == nullptr)
         return;

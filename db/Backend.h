@@ -46,6 +46,10 @@ public:
     virtual QString text(int column) const = 0;
     virtual qint32 integer(int column) const = 0;
     virtual QDateTime dateTime(int column) const = 0;
+    // Whether the value (not NULL) is a day with no time of day, held so that it compares equal
+    // to the same day stored in a DATE column by the tool's inserts. By default a date-time at
+    // midnight.
+    virtual bool isDayAlone(int column) const;
     // A numeric value as decimal text that no binary floating point has rounded ("1500",
     // "1234.56", "1.5e+16"), for readers that must not cut or round a value. A value the engine
     // keeps as binary floating point is written by the shortest text that reads back as it, and

@@ -102,6 +102,14 @@ QDateTime TField::asDateTime() const {
     return m_query->m_cursor->dateTime(m_column);
 }
 
+bool TField::isDayAlone() const {
+    if (m_kind != FieldKind::DateTime) {
+        throw RuntimeError(m_query->messagePrefix() +
+                           QStringLiteral("Field %1 cannot be read as a date").arg(m_fieldName));
+    }
+    return !isNull() && m_query->m_cursor->isDayAlone(m_column);
+}
+
 TQuery::TQuery(QObject* owner) : QObject(owner) {}
 
 TQuery::~TQuery() {

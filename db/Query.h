@@ -38,6 +38,9 @@ public:
     QString asString() const;
     qint32 asInteger() const;
     QDateTime asDateTime() const;
+    // Whether a date-time field holds a day with no time of day, as the engine compares it with
+    // a day the tool's inserts stored (NULL is not a day). Throws RuntimeError for other kinds.
+    bool isDayAlone() const;
 
 private:
     TQuery* m_query;

@@ -6,6 +6,7 @@
 #include "export/ConversionError.h"
 #include "export/ExportPass.h"
 #include "export/PassTransaction.h"
+#include "export/SourceRowRefusal.h"
 #include "export/StatementSink.h"
 #include "export/StatementTexts.h"
 #include "export/ValueText.h"
@@ -53,6 +54,11 @@ struct AnalyticFields {
         row.valor = valor->asString();
     }
 
+    // The day and printer of the row just read, as the source query's NOT EXISTS compares them.
+    SummaryKey key(const AnalyticRow& row) const {
+        return {row.dataMovimento, dayWithTime(*dataMovimento), row.serial, serial->isNull()};
+    }
+
     TField* descricaoRZ;
     TField* descricao;
     TField* dataMovimento;
@@ -91,7 +97,7 @@ QString taxSituationLine(const AnalyticRow& row, StatementTexts& texts) {
         return QStringLiteral(", 'CANC'");
     if (row.descricaoRZ == u"4. DESCONTO ICMS")
         return QStringLiteral(", 'DESC'");
-    return texts.rateLine(row.aliquota);
+    return inColumn("Aliquota", [&] { return texts.rateLine(row.aliquota); });
 }
 
 bool analyticStatement(const AnalyticRow& row, StatementTexts& texts, QStringList& lines,
@@ -107,7 +113,7 @@ bool analyticStatement(const AnalyticRow& row, StatementTexts& texts, QStringLis
         value = amount(row.valor);
     } catch (const ConversionError& error) {
         if (refusal)
-            *refusal = error.message();
+            *refusal = skippedItemReason(ValueRefusal(QStringLiteral("Valor"), error.message()));
         return false;
     }
     lines.append(QStringLiteral(", ") % value % QStringLiteral(")"));
@@ -126,14 +132,30 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
     if (context.statements.executes())
         transaction.emplace(context.database);
     StatementTexts texts(context.settings);
+    SummaryKeyCheck keyCheck(context.settings);
     AnalyticRow row;
     QString refusal;
     const auto skip = [&](const QString& reason) {
         context.report.skipped.push_back({row.dataMovimento, row.serial, row.descricao, reason});
     };
+    // Whether the item's statement is built; false with the reason in refusal when the item is
+    // skipped unsent.
+    const auto build = [&](const SummaryKey& key) {
+        try {
+            keyCheck.check(key, "Data_Movimento", "Serial");
+        } catch (const ValueRefusal& refused) {
+            refusal = skippedItemReason(refused);
+            return false;
+        }
+        try {
+            return analyticStatement(row, texts, qComando->sql(), &refusal);
+        } catch (const ValueRefusal& refused) {
+            throw ConversionError(itemRefusalMessage(key, row.descricao, refused));
+        }
+    };
     while (!qOrvekAnalitico.eof()) {
         fields.read(row);
-        if (analyticStatement(row, texts, qComando->sql(), &refusal)) {
+        if (build(fields.key(row))) {
             try {
                 context.statements.send(*qComando);
                 ++context.report.analyticRows;

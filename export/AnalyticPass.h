@@ -25,20 +25,23 @@ struct AnalyticRow {
 };
 
 // The third value line: the tax-situation code the item's name calls for, or else its rate.
-// Throws ConversionError when the rate is needed and is not a number.
+// Throws ValueRefusal (a ConversionError naming Aliquota) when the rate is needed and is not a
+// number.
 QString taxSituationLine(const AnalyticRow& row, StatementTexts& texts);
 
 // Replaces lines with the four lines of the OrvekAnalitico insert for row, with texts by
 // texts.settings(), and returns true. Returns false, leaving lines incomplete and the reason in
 // *refusal when given, when the item's amount is refused (not a plain number, the empty amount
-// included): the item is then skipped like an insert the engine rejects. Throws ConversionError
-// when the rate is needed and is not a number.
+// included): the item is then skipped like an insert the engine rejects; the reason names the
+// column. Throws ValueRefusal when the rate is needed and is not a number.
 bool analyticStatement(const AnalyticRow& row, StatementTexts& texts, QStringList& lines,
                        QString* refusal = nullptr);
 
 // Sends the analytic insert of every item qOrvekAnalitico selects for the run's days to
 // context.statements, counting each item in context, skipped ones too. An item whose insert the
-// engine rejects or whose amount is refused is skipped alone and listed in context.report. The
-// rows are committed when the pass completes; any error that ends the pass takes all of them
-// back and leaves the query closed. Throws RuntimeError or ConversionError.
+// engine rejects, whose amount is refused, or whose summary row later runs would not recognise
+// (SummaryKeyCheck) is skipped alone and listed in context.report. The rows are committed when
+// the pass completes; any error that ends the pass takes all of them back and leaves the query
+// closed; a refused rate ends it with a message naming the item, day, printer and column. Throws
+// RuntimeError or ConversionError.
 void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context);

@@ -3,7 +3,7 @@
 
 #include "db/RuntimeError.h"
 
-class ConversionError final : public RuntimeError {
+class ConversionError : public RuntimeError {
 public:
     using RuntimeError::RuntimeError;
 };

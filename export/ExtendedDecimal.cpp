@@ -46,6 +46,12 @@ std::optional<long double> extendedFromDecimal(const DecimalParts& parts) {
     return value;
 }
 
+bool beyondDoubleRange(std::string_view number) {
+    const std::string text(number);
+    const double value = strtod_l(text.c_str(), nullptr, cLocale());
+    return std::isinf(value);
+}
+
 RoundedDecimal roundedDecimal(long double value, int significant) {
     RoundedDecimal result;
     if (value == 0.0L)

@@ -21,6 +21,11 @@ struct DecimalParts {
 // the smallest one reads as zero.
 std::optional<long double> extendedFromDecimal(const DecimalParts& parts);
 
+// Whether a number written in the "C" form (digits, optionally a point and digits, optionally
+// e and an exponent; a sign is ignored) lies beyond the largest double: the type the engines
+// read such a literal as (SQLite then stores it as infinity).
+bool beyondDoubleRange(std::string_view number);
+
 // A finite value v written as sign × 0.d1d2…dn × 10^exponent, with d1 not zero, at most
 // 'significant' digits, rounded half up and with trailing zeros dropped. Zero has no digits.
 struct RoundedDecimal {

@@ -3,8 +3,10 @@
 #include "components/ContarRegistro.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/RuntimeError.h"
 #include "export/ExportPass.h"
 #include "export/PassTransaction.h"
+#include "export/SourceRowRefusal.h"
 #include "export/StatementSink.h"
 #include "export/StatementTexts.h"
 #include "export/ValueText.h"
@@ -60,9 +62,12 @@ struct MasterFields {
           vendaBruta(query.fieldByName(QStringLiteral("VendaBruta"))),
           totalizadorGeral(query.fieldByName(QStringLiteral("TotalizadorGeral"))) {}
 
-    void read(MasterRow& row) const {
+    void readKey(MasterRow& row) const {
         row.dataMovimento = dataMovimento->asDateTime().date();
         row.serial = serial->asString();
+    }
+
+    void readValues(MasterRow& row) const {
         row.nCaixa = nCaixa->asString();
         row.cooInicial = cooInicial->asInteger();
         row.cooFinal = cooFinal->asInteger();
@@ -71,6 +76,11 @@ struct MasterFields {
         row.reinicio = reinicio->asString();
         row.vendaBruta = vendaBruta->asString();
         row.totalizadorGeral = totalizadorGeral->asString();
+    }
+
+    // The day and printer of the row just read, as the source query's NOT EXISTS compares them.
+    SummaryKey key(const MasterRow& row) const {
+        return {row.dataMovimento, dayWithTime(*dataMovimento), row.serial, serial->isNull()};
     }
 
     TField* dataMovimento;
@@ -110,14 +120,21 @@ void masterStatement(const MasterRow& row, TContarRegistro& contarRegistro, Stat
     lines.append(kInsertHead);
     lines.append(texts.daySerialLine(row.dataMovimento, row.serial));
     contarRegistro.SetCasasDecimais(3);
-    contarRegistro.SetAnterior(readInteger(row.nCaixa));
+    contarRegistro.SetAnterior(inColumn("N_CAIXA", [&] { return readInteger(row.nCaixa); }));
     lines.append(QStringLiteral(", ") % quotedText(contarRegistro.Novo()));
     lines.append(QStringLiteral(", '2D', ") % integerText(row.cooInicial) % QStringLiteral(", ") %
                  integerText(row.cooFinal) % QStringLiteral(", ") %
-                 counterNumber(row.reducoes, settings) % QStringLiteral(", ") %
-                 counterNumber(row.reinicio, settings));
-    lines.append(QStringLiteral(", ") % zeroPrefixedAmount(row.vendaBruta));
-    lines.append(QStringLiteral(", ") % zeroPrefixedAmount(row.totalizadorGeral));
+                 inColumn(
+                     "Reducoes", [&] { return counterNumber(row.reducoes, settings); }) %
+                 QStringLiteral(", ") %
+                 inColumn(
+                     "Reinicio", [&] { return counterNumber(row.reinicio, settings); }));
+    lines.append(QStringLiteral(", ") %
+                 inColumn(
+                     "VendaBruta", [&] { return zeroPrefixedAmount(row.vendaBruta); }));
+    lines.append(QStringLiteral(", ") % inColumn("TotalizadorGeral", [&] {
+                     return zeroPrefixedAmount(row.totalizadorGeral);
+                 }));
     lines.append(QStringLiteral(", ") % quotedText(row.modelo) % QStringLiteral(")"));
 }
 
@@ -133,10 +150,23 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
     if (context.statements.executes())
         transaction.emplace(context.database, kRowsPerCommit);
     StatementTexts texts(context.settings);
+    SummaryKeyCheck keyCheck(context.settings);
     MasterRow row;
     while (!qOrvekMestre.eof()) {
-        fields.read(row);
-        masterStatement(row, contarRegistro, texts, qComando->sql());
+        fields.readKey(row);
+        const SummaryKey key = fields.key(row);
+        try {
+            fields.readValues(row);
+        } catch (const RuntimeError& error) {
+            // A counter column of a file database can hold anything; say which row holds it.
+            throw RuntimeError(reductionReadMessage(key, error.message()));
+        }
+        try {
+            keyCheck.check(key, "DATA_MOVIMENTO", "SERIAL");
+            masterStatement(row, contarRegistro, texts, qComando->sql());
+        } catch (const ValueRefusal& refusal) {
+            throw ConversionError(reductionRefusalMessage(key, refusal));
+        }
         context.statements.send(*qComando);
         ++context.report.masterRows;
         if (transaction)

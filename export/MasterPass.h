@@ -31,13 +31,15 @@ struct MasterRow {
 
 // Replaces lines with the seven lines of the OrvekMestre insert for row, with texts by
 // texts.settings(); the register number goes through contarRegistro padded to three digits. Throws
-// ConversionError when N_CAIXA is not a 32-bit integer, a counter is not a number, or an amount is
-// not a plain number (an amount is written unquoted, so anything else would become part of the
-// statement).
+// ValueRefusal (a ConversionError naming the column) when N_CAIXA is not a 32-bit integer, a
+// counter is not a number, or an amount is not a plain number (an amount is written unquoted, so
+// anything else would become part of the statement).
 void masterStatement(const MasterRow& row, TContarRegistro& contarRegistro, StatementTexts& texts,
                      QStringList& lines);
 
 // Sends the master insert of every reduction qOrvekMestre selects for the run's days to
 // context.statements, counting each in context. Any error ends the pass after committing the rows
-// already inserted, and leaves the query closed. Throws RuntimeError or ConversionError.
+// already inserted, and leaves the query closed. A reduction whose summary row later runs would
+// not recognise (SummaryKeyCheck) or whose value is refused ends it too, with a message naming
+// its day, printer and column. Throws RuntimeError or ConversionError.
 void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassContext& context);

@@ -75,6 +75,18 @@ QString pointedAmount(const QString& text) {
     return RetirarPontos(text).replace(u',', u'.');
 }
 
+// Whether a number written into a statement unquoted (point as the decimal separator) is
+// larger than any column can hold: the engines read it as a double, which SQLite would store
+// as infinity and the servers reject. Refused like any other value that is not a number.
+bool beyondColumnRange(const QString& number) {
+    // The largest double has 309 digits: shorter plain numbers, the usual ones, need no reading.
+    constexpr qsizetype kShortest = 309;
+    if (number.size() < kShortest && !number.contains(u'E') && !number.contains(u'e'))
+        return false;
+    const QByteArray latin1 = number.toLatin1();
+    return beyondDoubleRange(std::string_view(latin1.constData(), std::size_t(latin1.size())));
+}
+
 } // namespace
 
 QString quotedText(const QString& text) {
@@ -204,7 +216,11 @@ QString generalNumber(long double value, const RegionalSettings& settings) {
 }
 
 QString counterNumber(const QString& text, const RegionalSettings& settings) {
-    return generalNumber(readDecimal(u'0' + text, settings), settings);
+    const QString read = u'0' + text;
+    const QString number = generalNumber(readDecimal(read, settings), settings);
+    if (beyondColumnRange(QString(number).replace(settings.decimalSeparator, u'.')))
+        throwInvalidFloat(read);
+    return number;
 }
 
 QString RetirarPontos(const QString& text) {
@@ -215,18 +231,21 @@ QString RetirarPontos(const QString& text) {
 
 QString zeroPrefixedAmount(const QString& text) {
     const QString body = pointedAmount(text);
-    if (!isPlainNumber(body, true))
+    if (!isPlainNumber(body, true) || beyondColumnRange(body))
         throwInvalidFloat(text);
     return u'0' + body;
 }
 
 QString amount(const QString& text) {
     const QString body = pointedAmount(text);
-    if (!isPlainNumber(body, false))
+    if (!isPlainNumber(body, false) || beyondColumnRange(body))
         throwInvalidFloat(text);
     return body;
 }
 
 QString rateNumber(const QString& text, const RegionalSettings& settings) {
-    return generalNumber(readDecimal(text, settings), settings).replace(u',', u'.');
+    const QString number = generalNumber(readDecimal(text, settings), settings).replace(u',', u'.');
+    if (beyondColumnRange(QString(number).replace(settings.decimalSeparator, u'.')))
+        throwInvalidFloat(text);
+    return number;
 }

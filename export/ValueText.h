@@ -38,7 +38,8 @@ long double readDecimal(const QString& text, const RegionalSettings& settings);
 QString generalNumber(long double value, const RegionalSettings& settings);
 
 // Reduction and restart counters: "0" + text, read, then the general number form. Throws as
-// readDecimal does, naming "0" + text.
+// readDecimal does, naming "0" + text, and also when the number written is beyond the largest
+// double (1e999), which no column holds.
 QString counterNumber(const QString& text, const RegionalSettings& settings);
 
 // Deletes every "." of the text.
@@ -47,12 +48,14 @@ QString RetirarPontos(const QString& text);
 // Gross sales and grand total: "0" + text without dots, commas made points. Throws
 // ConversionError "'%s' is not a valid floating point value" (naming the source text) when the
 // result is not a plain number, since it goes into the statement unquoted: after the "0", an
-// optional sign, digits with at most one point (a digit after a sign), then only blanks.
+// optional sign, digits with at most one point (a digit after a sign), then only blanks; or
+// when it is beyond the largest double (some 309 digits), which no column holds.
 QString zeroPrefixedAmount(const QString& text);
 
 // Item value: the text without dots, commas made points, no "0" in front; checked as above,
 // and at least one digit is needed, so an empty text throws too.
 QString amount(const QString& text);
 
-// Item rate: read, general number form, commas made points. Throws as readDecimal does.
+// Item rate: read, general number form, commas made points. Throws as readDecimal does, and
+// as counterNumber does beyond the largest double.
 QString rateNumber(const QString& text, const RegionalSettings& settings);

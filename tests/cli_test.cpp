@@ -245,8 +245,8 @@ TEST_F(CliOnEmbeddedDatabase, ExportWritesAndSummarisesAndARerunRetriesOnlyTheRe
                                         "Analytic rows written: 1\n"
                                         "Analytic inserts rejected: 2\n"
                                         "  2024-03-01 A ICMS 12,00%: numeric field overflow\n"
-                                        "  2024-03-02 B ICMS 7,00%: '' is not a valid floating "
-                                        "point value\n"));
+                                        "  2024-03-02 B ICMS 7,00%: column Valor: '' is not a "
+                                        "valid floating point value\n"));
     EXPECT_EQ(db->rows("SELECT Emissao, Serie FROM OrvekMestre ORDER BY Serie"),
               (Rows{{"2024-03-01", "A"}, {"2024-03-02", "B"}}));
     EXPECT_EQ(db->rows("SELECT Emissao, Serie, Aliquota, TotalizadorParcial FROM OrvekAnalitico"),
@@ -260,8 +260,8 @@ TEST_F(CliOnEmbeddedDatabase, ExportWritesAndSummarisesAndARerunRetriesOnlyTheRe
                                          "Master rows written: 0\n"
                                          "Analytic rows written: 0\n"
                                          "Analytic inserts rejected: 1\n"
-                                         "  2024-03-02 B ICMS 7,00%: '' is not a valid floating "
-                                         "point value\n"));
+                                         "  2024-03-02 B ICMS 7,00%: column Valor: '' is not a "
+                                         "valid floating point value\n"));
     EXPECT_EQ(count("OrvekMestre"), 2);
     EXPECT_EQ(count("OrvekAnalitico"), 1);
 }

@@ -188,8 +188,9 @@ TEST_P(ExportRunMonth, ReportsTheTotalAheadTheRowsWrittenAndEachSkippedItem) {
     EXPECT_EQ(totals, std::vector<qint32>{8});
     EXPECT_EQ(first.report.masterRows, 3);
     EXPECT_EQ(first.report.analyticRows, 4);
-    EXPECT_EQ(skippedRows(first.report), (Rows{{"2024-03-02", "XYZ9", "ICMS 12,00%",
-                                                "'' is not a valid floating point value"}}));
+    EXPECT_EQ(skippedRows(first.report),
+              (Rows{{"2024-03-02", "XYZ9", "ICMS 12,00%",
+                     "column Valor: '' is not a valid floating point value"}}));
 
     const Outcome second = run(kBrazil, kMarch1, kMarch31, hooks);
     EXPECT_EQ(totals, (std::vector<qint32>{8, 0}));
@@ -254,7 +255,9 @@ TEST_P(ExportRun, BadRegisterNumberEndsTheRunAfterTheRowsBeforeItAndARerunComple
         item("2024-03-01", serial, "ICMS 18,00%", "18,00", "1,00");
 
     const Outcome failed = run();
-    EXPECT_EQ(failed.error, QStringLiteral("'1,5' is not a valid integer value"));
+    EXPECT_EQ(failed.error,
+              QStringLiteral("Z reduction of 2024-03-02, printer 'B', column N_CAIXA: "
+                             "'1,5' is not a valid integer value"));
     const auto written = qsizetype(failed.reported.size());
     EXPECT_EQ(failed.reported, counted(qint32(written)));
     EXPECT_EQ(count("OrvekMestre"), written);
@@ -279,7 +282,8 @@ TEST_P(ExportRun, BadRateLeavesNoneOfTheRunsAnalyticRowsAndARerunWritesEveryItem
     item("2024-03-02", "A", "ICMS ?", "doze", "4,00");
 
     const Outcome failed = run();
-    EXPECT_EQ(failed.error, QStringLiteral("'doze' is not a valid floating point value"));
+    EXPECT_EQ(failed.error, QStringLiteral("Item 'ICMS ?' of 2024-03-02, printer 'A', column "
+                                           "Aliquota: 'doze' is not a valid floating point value"));
     EXPECT_EQ(count("OrvekMestre"), 2);
     // Items were inserted before the bad one, and were taken back with the run.
     EXPECT_GT(failed.reported.size(), 3u);
@@ -341,7 +345,8 @@ TEST_P(ExportRun, InjectionAttemptInAnAmountIsRefusedUnexecuted) {
     const Outcome outcome = run();
     EXPECT_EQ(
         outcome.error,
-        QStringLiteral("'1);DELETE FROM BR_ITENS_RZ;--' is not a valid floating point value"));
+        QStringLiteral("Z reduction of 2024-03-02, printer 'B', column VendaBruta: '1);DELETE "
+                       "FROM BR_ITENS_RZ;--' is not a valid floating point value"));
     EXPECT_EQ(count("BR_ITENS_RZ"), items);
     EXPECT_EQ(db->rows("SELECT Serie FROM OrvekMestre WHERE Serie = 'B'"), Rows{});
 }

@@ -40,6 +40,12 @@ std::string describe(const RegionalSettings& settings) {
     return (settings.shortDatePattern + u' ' + settings.decimalSeparator).toStdString();
 }
 
+// The largest double is some 1.8e308: 308 nines still fit, 309 do not. Engines read an unquoted
+// number as a double, and SQLite would store the larger one as infinity.
+const std::string kNines308(308, '9');
+const std::string kNines309(309, '9');
+const std::string kMinusNines309 = '-' + kNines309;
+
 // A source text and what it becomes under each of the two settings.
 struct LocaleCase {
     const char* source;
@@ -287,6 +293,12 @@ TEST(ValueText, CounterNumber) {
             {"1E99999999999999999999", floatError("01E99999999999999999999"),
              floatError("01E99999999999999999999")},
             {"5E-5000", "0", "0"},
+            // Beyond the largest double once rounded to 15 digits, as written.
+            {"1E308", "1E308", "1E308"},
+            {"17976931348623E295", "1,7976931348623E308", "1.7976931348623E308"},
+            {"17976931348623157E292", floatError("017976931348623157E292"),
+             floatError("017976931348623157E292")},
+            {"1e999", floatError("01e999"), floatError("01e999")},
             {"12a", floatError("012a"), floatError("012a")},
         },
         counterNumber);
@@ -311,6 +323,8 @@ TEST(ValueText, RateNumber) {
                        {"E5", floatError("E5"), floatError("E5")},
                        {"1.000,00", floatError("1.000,00"), floatError("1.000,00")},
                        {"12'", floatError("12'"), floatError("12'")},
+                       {"-1E308", "-1E308", "-1E308"},
+                       {"-1e999", floatError("-1e999"), floatError("-1e999")},
                    },
                    rateNumber);
 }
@@ -353,6 +367,9 @@ TEST(ValueText, ZeroPrefixedAmount) {
         {"5e3", floatError("5e3")},
         {"1'", floatError("1'")},
         {"١٢", floatError("١٢")},
+        {kNines308.c_str(), ('0' + kNines308)},
+        {kNines309.c_str(), floatError(kNines309.c_str())},
+        {kMinusNines309.c_str(), floatError(kMinusNines309.c_str())},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(outcome([&] { return zeroPrefixedAmount(source(c.source)); }), c.expected)
@@ -377,6 +394,9 @@ TEST(ValueText, Amount) {
         {"--5", floatError("--5")},
         {" 5", floatError(" 5")},
         {"5)); DROP TABLE OrvekAnalitico; --", floatError("5)); DROP TABLE OrvekAnalitico; --")},
+        {kNines308.c_str(), kNines308},
+        {kNines309.c_str(), floatError(kNines309.c_str())},
+        {kMinusNines309.c_str(), floatError(kMinusNines309.c_str())},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(outcome([&] { return amount(source(c.source)); }), c.expected) << c.source;

@@ -127,6 +127,11 @@ qint32 SqliteCursor::integer(int column) const {
                            .arg(m_columns[column].name, text(column)));
 }
 
+bool SqliteCursor::isDayAlone(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT &&
+           sqlite3_column_bytes(m_stmt, column) == 10;
+}
+
 QDateTime SqliteCursor::dateTime(int column) const {
     if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
         return zeroDateTime();

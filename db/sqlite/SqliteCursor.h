@@ -31,6 +31,9 @@ public:
     QString decimalText(int column, bool* exact) const override;
     qint32 integer(int column) const override;
     QDateTime dateTime(int column) const override;
+    // Days are compared as text here: '2024-03-15 00:00:00' is not the day '2024-03-15'. Ten
+    // bytes of text that are no day at all are refused by dateTime().
+    bool isDayAlone(int column) const override;
 
 private:
     void step();

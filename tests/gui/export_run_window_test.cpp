@@ -147,7 +147,9 @@ void ExportRunWindowTest::failedRunTidiesUpThenShowsTheErrorBox() {
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].box.icon, QMessageBox::Critical);
     QCOMPARE(m_boxes[0].box.caption, applicationTitle());
-    QCOMPARE(m_boxes[0].box.text, QStringLiteral("'3x' is not a valid integer value."));
+    QCOMPARE(m_boxes[0].box.text,
+             QStringLiteral("Z reduction of 2024-03-03, printer 'C', column N_CAIXA: '3x' is not "
+                            "a valid integer value."));
     QCOMPARE(m_boxes[0].cursor, Qt::ArrowCursor);
     // The caption shows the rows handled before the failure, and those rows stay.
     const qsizetype written = rows(QStringLiteral("OrvekMestre"));
