@@ -10,16 +10,20 @@
 #include "db/Query.h"
 #include "db/RuntimeError.h"
 #include "export/ExportRun.h"
+#include "export/Interrupted.h"
 #include "export/RegionalSettings.h"
+#include "export/StopSignals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -211,6 +215,21 @@ void TFOrvek::exportRun() {
         m_sinceFeedback.invalidate();
         ExportHooks hooks;
         hooks.progress = [this](qint32 contador) { showProgress(contador); };
+        hooks.interrupted = [this] { return m_environment.stopSignal() != 0; };
+        // While another run on the database holds it, the button says so; the caption it had
+        // comes back if this run then finds nothing to count.
+        const QString captionBefore = BBExecutar->text();
+        const QString waitingCaption = tr("Waiting for another run...");
+        const auto restoreCaption = qScopeGuard([&] {
+            if (BBExecutar->text() == waitingCaption)
+                BBExecutar->setText(captionBefore);
+        });
+        hooks.waiting = [&](std::chrono::milliseconds elapsed) {
+            if (elapsed.count() == 0)
+                BBExecutar->setText(waitingCaption);
+            BBExecutar->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         std::exception_ptr failure;
         try {
             runExport({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro}, inicio, final,
@@ -224,9 +243,22 @@ void TFOrvek::exportRun() {
         if (failure)
             std::rethrow_exception(failure);
     }
+    // A stop signal that came after the run's last row: the run is whole, and the program ends
+    // without a box waiting for a user.
+    if (const int signal = m_environment.stopSignal(); signal != 0) {
+        QCoreApplication::exit(StopSignals::exitStatus(signal));
+        return;
+    }
     // Centred on the screen, not on the window, with every window of the program disabled.
     m_environment.showMessageBox(nullptr, {QMessageBox::NoIcon, applicationTitle(),
                                            QStringLiteral("Processo realizado com sucesso.")});
+}
+
+void TFOrvek::stopRequested(int signal) {
+    // A run in progress checks the signal itself, and ends the program when it has ended.
+    if (m_running)
+        return;
+    QCoreApplication::exit(StopSignals::exitStatus(signal));
 }
 
 void TFOrvek::showProgress(qint32 contador) {
@@ -277,6 +309,12 @@ void TFOrvek::runHandler(const std::function<void()>& handler) {
     QString message;
     try {
         handler();
+        return;
+    } catch (const Interrupted& error) {
+        // The program was asked to end: no box to wait for, the message on standard error.
+        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationTitle()),
+                     qPrintable(error.message()));
+        QCoreApplication::exit(StopSignals::exitStatus(m_environment.stopSignal()));
         return;
     } catch (const RuntimeError& error) {
         message = error.message();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MessageBoxes.h"
+#include "export/StopSignals.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -22,6 +23,9 @@ struct TFOrvekEnvironment {
     std::function<QDate()> today = [] { return QDate::currentDate(); };
     // Shows every message box of the window.
     MessageBoxPresenter showMessageBox = execMessageBox;
+    // The stop signal (SIGINT, SIGTERM) the program has received, or 0; a run checks it between
+    // rows.
+    std::function<int()> stopSignal = [] { return StopSignals::received(); };
 };
 
 class TFOrvek final : public QWidget {
@@ -50,6 +54,9 @@ public:
 public Q_SLOTS:
     // The export run over the two dates.
     void BBExecutarClick();
+    // A stop signal has arrived: the program ends with status 128 + signal, at once when no run
+    // is going on, otherwise when the run has ended as interrupted.
+    void stopRequested(int signal);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

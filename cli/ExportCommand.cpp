@@ -5,6 +5,9 @@
 #include "ProgressDisplay.h"
 #include "export/ExportRun.h"
 #include "export/StatementSink.h"
+#include "export/StopSignals.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -21,6 +24,7 @@ void listStatements(CommandComponents& components, QDate inicio, QDate final,
     });
     ExportHooks hooks;
     hooks.statements = &listing;
+    hooks.interrupted = [] { return StopSignals::received() != 0; };
     runExport(components.exportComponents(), inicio, final, settings, hooks);
 }
 
@@ -53,6 +57,17 @@ void runExportCommand(QDate inicio, QDate final, bool dryRun, const RegionalSett
         ExportHooks hooks;
         hooks.total = [&display](qint32 total) { display.start(total); };
         hooks.progress = [&display](qint32 contador) { display.rowHandled(contador); };
+        hooks.interrupted = [] { return StopSignals::received() != 0; };
+        hooks.waiting = [&hooks](std::chrono::milliseconds elapsed) {
+            if (elapsed.count() == 0)
+                writeErr(
+                    QCoreApplication::translate(
+                        "ExportCommand",
+                        "orvek-cli: another export run is writing to this database; "
+                        "waiting up to %1 seconds for it to end\n")
+                        .arg(std::chrono::duration_cast<std::chrono::seconds>(hooks.runLockLimit)
+                                 .count()));
+        };
         report = runExport(components.exportComponents(), inicio, final, settings, hooks);
     }
     writeOut(summary(report));

@@ -8,6 +8,7 @@
 #include "SintegraCommand.h"
 #include "db/RuntimeError.h"
 #include "export/RegionalSettings.h"
+#include "export/StopSignals.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -49,6 +50,9 @@ int run(const Command& command, const RegionalSettings& settings) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything starts a thread: a run checks for Ctrl-C and SIGTERM between rows and
+    // ends like a failed run, with status 130 or 143.
+    const StopSignals stopSignals;
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvek-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEK_VERSION));
@@ -62,6 +66,9 @@ int main(int argc, char* argv[]) {
         return kBadArguments;
     } catch (const RuntimeError& error) {
         writeErr(QStringLiteral("orvek-cli: %1\n").arg(error.message()));
+        // A failure after a stop signal (a connection given up on, say) is its doing.
+        if (StopSignals::received() != 0)
+            return StopSignals::exitStatus(StopSignals::received());
     } catch (const std::exception& error) {
         writeErr(QStringLiteral("orvek-cli: %1\n").arg(QString::fromUtf8(error.what())));
     }

@@ -8,8 +8,20 @@
 #include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+
+namespace {
+
+// Often enough that a run starts soon after the one before it ends; seldom enough that a
+// waiting run costs the server nothing.
+constexpr std::chrono::milliseconds kRunLockRetry{250};
+
+} // namespace
+
+RunLock::~RunLock() = default;
 
 Cursor::Cursor(Backend& owner) : m_owner(&owner) {
     owner.m_cursors.push_back(this);
@@ -50,6 +62,29 @@ Backend::~Backend() {
 void Backend::releaseCursors() {
     while (!m_cursors.empty())
         m_cursors.back()->release();
+}
+
+std::unique_ptr<RunLock> waitForRunLock(const RunLockWait& wait, const QString& where,
+                                        const std::function<std::unique_ptr<RunLock>()>& tryLock) {
+    QElapsedTimer waited;
+    waited.start();
+    for (bool first = true;; first = false) {
+        if (std::unique_ptr<RunLock> lock = tryLock())
+            return lock;
+        // The first report is the start of the wait, however long the first try took.
+        const std::chrono::milliseconds elapsed(first ? 0 : waited.elapsed());
+        if (elapsed >= wait.limit)
+            throw RuntimeError(
+                QCoreApplication::translate(
+                    "RunLock", "Another export run is writing to %1 and has not ended after %2 "
+                               "seconds. Nothing was written; run again once it has ended")
+                    .arg(where)
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(wait.limit).count()));
+        if (wait.waiting)
+            wait.waiting(elapsed);
+        QThread::msleep(
+            std::min(kRunLockRetry, wait.limit - elapsed + std::chrono::milliseconds(1)).count());
+    }
 }
 
 std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& aliasName,

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,27 @@ private:
     Backend* m_owner;
 };
 
+// One export run's hold on its database: while it lives, no other run on that database (from
+// this or any other process or machine) can take one. Released when destroyed, and by the
+// engine or the operating system when the process or its connection dies, so a killed run
+// never blocks the next.
+class RunLock {
+public:
+    RunLock() = default;
+    virtual ~RunLock();
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+};
+
+// How long lockRun() waits for another run's lock, and whom it tells.
+struct RunLockWait {
+    std::chrono::milliseconds limit{30000};
+    // Called when the lock is held elsewhere, before the first pause (elapsed 0) and after each
+    // later try, with the time waited so far. May throw to give up the wait (an interruption);
+    // the exception then leaves lockRun().
+    std::function<void(std::chrono::milliseconds elapsed)> waiting;
+};
+
 class Backend {
 public:
     Backend() = default;
@@ -109,6 +132,11 @@ public:
     // Whether the database holds a table, view, trigger or routine of that name.
     virtual bool hasObject(const QString& name) = 0;
 
+    // Takes this database's run lock, waiting up to wait.limit while another run holds it
+    // (tried again a few times a second). Call it outside any transaction. Throws RuntimeError
+    // saying that another run is writing when the wait runs out, or with the engine's message
+    // when the lock cannot be taken at all.
+    virtual std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) = 0;
     // A select-list expression for a fixed-point column (NUMERIC) whose value the cursor's
     // decimalText() then reads without rounding: the column itself by default.
     virtual QString exactDecimal(const QString& column) const;
@@ -127,6 +155,11 @@ private:
 // an unknown driver.
 std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& aliasName,
                                      const QStringList& params);
+
+// Backend::lockRun()'s waiting for engines whose lock is tried without waiting: tryLock returns
+// the lock, or nullptr while another run holds it; `where` names the database in the message.
+std::unique_ptr<RunLock> waitForRunLock(const RunLockWait& wait, const QString& where,
+                                        const std::function<std::unique_ptr<RunLock>()>& tryLock);
 
 // Which storage the folder of a "STANDARD" connection holds: Confeccao.db selects the SQLite
 // back-end; otherwise BR_REDUCAOZ.DB (any letter case) the Paradox back-end. Throws

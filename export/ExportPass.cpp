@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
+#include "export/Interrupted.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -11,6 +12,12 @@ void PassContext::rowHandled() {
     ++report.contador;
     if (progress)
         progress(report.contador);
+    checkInterruption();
+}
+
+void PassContext::checkInterruption() const {
+    if (interrupted && interrupted())
+        throw Interrupted();
 }
 
 void configureSourceQuery(TQuery& query, const QString& queryName, const QStringList& sql,

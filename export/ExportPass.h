@@ -20,6 +20,8 @@ struct RegionalSettings;
 
 // Called after each source row a run has handled, with the run's count so far (Contador).
 using ExportProgress = std::function<void(qint32 contador)>;
+// Asked between rows whether the run must stop.
+using ExportInterruption = std::function<bool()>;
 
 // The inputs of one run, fixed when it starts, and what it has done so far.
 struct PassContext {
@@ -29,10 +31,14 @@ struct PassContext {
     const RegionalSettings& settings;
     const ExportProgress& progress;
     StatementSink& statements;
+    const ExportInterruption& interrupted;
     ExportReport report;
 
-    // Adds one handled row to the count (report.contador) and reports it.
+    // Adds one handled row to the count (report.contador) and reports it. Throws Interrupted
+    // when the run has been asked to stop.
     void rowHandled();
+    // Throws Interrupted when the run has been asked to stop.
+    void checkInterruption() const;
 };
 
 // Gives a source query its SQL lines and declares its result fields, each field object named

@@ -1,5 +1,6 @@
 #include "export/ExportRun.h"
 
+#include "db/Backend.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "export/AnalyticPass.h"
@@ -36,13 +37,31 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
                         settings,
                         hooks.progress,
                         hooks.statements ? *hooks.statements : executing,
+                        hooks.interrupted,
                         {}};
+    context.checkInterruption();
+    // Two runs at once would each find the same rows unsummarised and write them twice. The
+    // lock is released after the analytic pass's commit, when this object goes.
+    std::unique_ptr<RunLock> runLock;
+    if (context.statements.executes()) {
+        // Opened here (as preparing the first query would) so that the lock has a connection.
+        components.database.open();
+        RunLockWait wait;
+        wait.limit = hooks.runLockLimit;
+        wait.waiting = [&](std::chrono::milliseconds elapsed) {
+            if (hooks.waiting)
+                hooks.waiting(elapsed);
+            context.checkInterruption();
+        };
+        runLock = components.database.backend().lockRun(wait);
+    }
     // Both counted before anything is written: the master pass writes nothing the analytic
     // query reads, so its count still holds when its pass starts.
     if (hooks.total)
         hooks.total(countSourceRows(components.qOrvekMestre, context) +
                     countSourceRows(components.qOrvekAnalitico, context));
     runMasterPass(components.qOrvekMestre, components.contarRegistro, context);
+    context.checkInterruption();
     runAnalyticPass(components.qOrvekAnalitico, context);
     return context.report;
 }

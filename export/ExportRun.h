@@ -6,6 +6,7 @@
 #include "export/ExportReport.h"
 
 #include <QDate>
+#include <chrono>
 #include <functional>
 
 class StatementSink;
@@ -41,9 +42,17 @@ struct ExportHooks {
     // pass, and calls this once with their sum before the master pass starts.
     std::function<void(qint32 total)> total;
     // Receives the statements; nullptr executes them on the connection. A sink that does not
-    // execute makes a dry run: the source queries are read, no transaction is opened and
-    // nothing is written.
+    // execute makes a dry run: the source queries are read, no transaction is opened, nothing
+    // is written and no run lock is taken.
     StatementSink* statements = nullptr;
+    // Asked before each pass, after each row and while waiting for another run; true ends the
+    // run with Interrupted.
+    ExportInterruption interrupted;
+    // Called when another run on the same database holds its run lock, once when this run
+    // starts waiting (elapsed 0) and again after each try, with the time waited so far.
+    std::function<void(std::chrono::milliseconds elapsed)> waiting;
+    // How long a run waits for another run on the same database to end.
+    std::chrono::milliseconds runLockLimit{30000};
 };
 
 // Summarises the days inicio..final (a start after the end selects nothing) into OrvekMestre
@@ -51,9 +60,13 @@ struct ExportHooks {
 // written by settings, which the caller takes from the host when the run starts; the connection
 // is told the same day pattern so that it stores the day meant.
 //
+// One run at a time per database: before its first source query a run takes the database's run
+// lock (Backend::lockRun), waiting up to hooks.runLockLimit for a run that holds it, and keeps it
+// until its last commit. A run that waited then finds only what the other left to do.
+//
 // Returns what the run did. Throws RuntimeError (ConversionError for a source value that cannot
-// be written) with the message for the user; the master rows written before it stay, this
-// run's analytic rows are taken back, and both queries are closed, so the next run starts
-// afresh and summarises what this one did not.
+// be written, Interrupted when hooks.interrupted asked it to stop) with the message for the user;
+// the master rows written before it stay, this run's analytic rows are taken back, and both
+// queries are closed, so the next run starts afresh and summarises what this one did not.
 ExportReport runExport(const ExportComponents& components, QDate inicio, QDate final,
                        const RegionalSettings& settings, const ExportHooks& hooks = {});

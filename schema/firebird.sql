@@ -219,3 +219,13 @@ BEGIN
     VALUES (ORVEK_DIA(NEW.Emissao), NEW.Serie, NEW.Aliquota, NEW.TotalizadorParcial);
 END^
 SET TERM ; ^
+
+-- object: OrvekExecucao
+-- One export run at a time: each run updates this row in a transaction of its own that stays
+-- open, uncommitted, for the whole run and is then rolled back. Another run finds the row
+-- locked and waits; a run that dies loses its connection, and the server rolls its update back.
+CREATE TABLE OrvekExecucao (
+    Id INTEGER NOT NULL PRIMARY KEY,
+    Inicio TIMESTAMP
+);
+INSERT INTO OrvekExecucao (Id) VALUES (1);

@@ -531,9 +531,10 @@ TEST_F(ParadoxRun, TwoRunsOnOneFolderNeverWriteAtOnce) {
     open.setDatabaseName(QStringLiteral("Outra"));
     open.sql() = QStringList{QStringLiteral("SELECT SERIAL FROM BR_REDUCAOZ")};
     open.open();
-    EXPECT_EQ(run(db), QStringLiteral("Another run of the tool is working on the tables of %1; "
-                                      "try again when it has finished")
-                           .arg(db.settings().caminho));
+    EXPECT_EQ(run(db),
+              QStringLiteral("Another export run is writing to %1 and has not ended after "
+                             "30 seconds. Nothing was written; run again once it has ended")
+                  .arg(db.settings().caminho));
     open.close();
     EXPECT_EQ(run(db), QString());
     EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"2"}}));

@@ -4,14 +4,117 @@
 #include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <array>
+#include <ibase.h>
 
 namespace {
+
+// A server that takes the connection and then says nothing is given this long, against the
+// client library's own 180 s.
+constexpr int kConnectTimeoutSeconds = 15;
+
+// The one row whose update, held uncommitted, is the run lock. Created by the schema.
+const char* const kRunLockTable = "OrvekExecucao";
+const char* const kRunLockStatement =
+    "UPDATE OR INSERT INTO OrvekExecucao (Id, Inicio) VALUES (1, CURRENT_TIMESTAMP) MATCHING (Id)";
+
+// The client library's status vector as one text.
+QString statusText(const ISC_STATUS* status) {
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS* next = status;
+    while (fb_interpret(buffer, sizeof buffer, &next) > 0)
+        parts.append(QString::fromUtf8(buffer));
+    return parts.join(QLatin1Char(' '));
+}
+
+bool statusHas(const ISC_STATUS* status, ISC_STATUS code) {
+    // Pairs of argument type and value, ending with isc_arg_end.
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && status[i] != isc_arg_end; i += 2)
+        if (status[i] == isc_arg_gds && status[i + 1] == code)
+            return true;
+    return false;
+}
+
+// An attachment made with the client library directly, which lets it carry what Qt's driver
+// cannot pass: a time limit on connecting.
+class Attachment {
+public:
+    // Throws RuntimeError: the time-limit message when the server did not answer in time,
+    // otherwise the client library's.
+    Attachment(const QString& database, const QString& user, const QString& password) {
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1));
+        const auto addText = [&dpb](char item, const QByteArray& value) {
+            dpb.append(item);
+            dpb.append(char(qMin<qsizetype>(value.size(), 255)));
+            dpb.append(value.left(255));
+        };
+        addText(isc_dpb_user_name, user.toUtf8());
+        addText(isc_dpb_password, password.toUtf8());
+        dpb.append(char(isc_dpb_connect_timeout));
+        dpb.append(char(4));
+        const ISC_LONG timeout = kConnectTimeoutSeconds;
+        dpb.append(reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        const QByteArray name = database.toUtf8();
+        ISC_STATUS_ARRAY status;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (isc_attach_database(status, short(name.size()), name.constData(), &m_handle,
+                                short(dpb.size()), dpb.constData()) != 0) {
+            m_handle = 0;
+            // The library reports the time limit as a rejected connection.
+            if (elapsed.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000)
+                throw RuntimeError(connectTimeoutMessage(database));
+            throw RuntimeError(statusText(status));
+        }
+    }
+    ~Attachment() {
+        if (m_handle != 0) {
+            ISC_STATUS_ARRAY status;
+            isc_detach_database(status, &m_handle);
+        }
+    }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    isc_db_handle* handle() { return &m_handle; }
+
+    static QString connectTimeoutMessage(const QString& database) {
+        return QCoreApplication::translate("FirebirdBackend",
+                                           "The Firebird server of %1 accepted the connection "
+                                           "but did not answer within %2 seconds")
+            .arg(database)
+            .arg(kConnectTimeoutSeconds);
+    }
+
+private:
+    isc_db_handle m_handle = 0;
+};
+
+// Holds the update of the lock row, on an attachment of its own, until destroyed; rolling it
+// back leaves the row as it was. A run that dies loses its attachment, and the server rolls
+// the update back.
+class FirebirdRunLock final : public RunLock {
+public:
+    FirebirdRunLock(std::unique_ptr<Attachment> attachment, isc_tr_handle transaction)
+        : m_attachment(std::move(attachment)), m_transaction(transaction) {}
+    ~FirebirdRunLock() override {
+        ISC_STATUS_ARRAY status;
+        isc_rollback_transaction(status, &m_transaction);
+    }
+
+private:
+    std::unique_ptr<Attachment> m_attachment;
+    isc_tr_handle m_transaction;
+};
 
 // Firebird's SQLDA type codes; the lowest bit only says the column may be NULL.
 enum FirebirdType {
@@ -52,9 +155,8 @@ QString typeName(int type, int length, int scale) {
     case Long:
     case Short:
     case Int64:
-        if (scale != 0) {
+        if (scale != 0)
             return QStringLiteral("NUMERIC with %1 decimal places").arg(scale);
-        }
         return type == Long    ? QStringLiteral("INTEGER")
                : type == Short ? QStringLiteral("SMALLINT")
                                : QStringLiteral("BIGINT");
@@ -68,6 +170,66 @@ QString typeName(int type, int length, int scale) {
 FirebirdBackend::FirebirdBackend(const QStringList& params)
     : QtSqlBackend(QStringLiteral("QIBASE")), m_params(params) {}
 
+void FirebirdBackend::beforeOpen() {
+    // Qt's driver cannot limit the time it waits for the server: an attachment that can is made
+    // first, and dropped. Any other failure is left to Qt's driver to report, in its words.
+    try {
+        const Attachment probe(paramValue(m_params, QStringLiteral("SERVER NAME")),
+                               paramValue(m_params, QStringLiteral("USER NAME")),
+                               paramValue(m_params, QStringLiteral("PASSWORD")));
+    } catch (const RuntimeError& error) {
+        const QString timeout =
+            Attachment::connectTimeoutMessage(paramValue(m_params, QStringLiteral("SERVER NAME")));
+        if (error.message() == timeout)
+            throw;
+    }
+}
+
+std::unique_ptr<RunLock> FirebirdBackend::lockRun(const RunLockWait& wait) {
+    if (!isOpen())
+        throw RuntimeError(QStringLiteral("The database is not open"));
+    const QString database = paramValue(m_params, QStringLiteral("SERVER NAME"));
+    // The run commits on its own attachment as it goes; the lock's transaction must outlive
+    // those commits.
+    auto attachment =
+        std::make_unique<Attachment>(database, paramValue(m_params, QStringLiteral("USER NAME")),
+                                     paramValue(m_params, QStringLiteral("PASSWORD")));
+    return waitForRunLock(wait, database, [&]() -> std::unique_ptr<RunLock> {
+        // No wait: a row held by another run fails at once, and is tried again a little later.
+        static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                   isc_tpb_rec_version, isc_tpb_nowait};
+        ISC_STATUS_ARRAY status;
+        isc_tr_handle transaction = 0;
+        if (isc_start_transaction(status, &transaction, 1, attachment->handle(), short(sizeof tpb),
+                                  tpb) != 0) {
+            throw RuntimeError(statusText(status));
+        }
+        if (isc_dsql_execute_immediate(status, attachment->handle(), &transaction, 0,
+                                       kRunLockStatement, SQL_DIALECT_V6, nullptr) == 0) {
+            return std::make_unique<FirebirdRunLock>(std::move(attachment), transaction);
+        }
+        const bool busy = statusHas(status, isc_lock_conflict) ||
+                          statusHas(status, isc_update_conflict) || statusHas(status, isc_deadlock);
+        const bool missing = statusHas(status, isc_dsql_relation_err);
+        const QString text = statusText(status);
+        ISC_STATUS_ARRAY rollbackStatus;
+        isc_rollback_transaction(rollbackStatus, &transaction);
+        if (busy) {
+            return nullptr;
+        }
+        if (missing) {
+            throw RuntimeError(
+                QCoreApplication::translate(
+                    "FirebirdBackend",
+                    "This database lacks the table %1 that keeps two export runs from writing at "
+                    "once. Create it with 'orvek-cli init' (or from schema/firebird.sql). Nothing "
+                    "was written")
+                    .arg(QLatin1String(kRunLockTable)));
+        }
+        throw RuntimeError(text);
+    });
+}
+
 void FirebirdBackend::configure(QSqlDatabase& db) const {
     // The client library reads host, port and path (or alias) from the one string itself.
     db.setDatabaseName(paramValue(m_params, QStringLiteral("SERVER NAME")));
@@ -79,24 +241,21 @@ void FirebirdBackend::setDayPattern(const DayPattern& pattern) {
     // An empty order makes ORVEK_DIA refuse every day, as no reading would be right.
     m_dayOrder = pattern.order();
     m_dayPatternText = pattern.text();
-    if (isOpen()) {
+    if (isOpen())
         storeDayPattern();
-    }
 }
 
 void FirebirdBackend::storeDayPattern() {
     QSqlQuery query(writer());
     if (!query.prepare(QStringLiteral(
             "SELECT RDB$SET_CONTEXT('USER_SESSION', 'ORVEK_DAY_ORDER', ?), "
-            "RDB$SET_CONTEXT('USER_SESSION', 'ORVEK_DAY_PATTERN', ?) FROM RDB$DATABASE"))) {
+            "RDB$SET_CONTEXT('USER_SESSION', 'ORVEK_DAY_PATTERN', ?) FROM RDB$DATABASE")))
         throw RuntimeError(message(query.lastError()));
-    }
     query.addBindValue(m_dayOrder);
     query.addBindValue(m_dayPatternText);
     // The select list, and so the setting, is evaluated when the row is fetched.
-    if (!query.exec() || !query.next()) {
+    if (!query.exec() || !query.next())
         throw RuntimeError(message(query.lastError()));
-    }
 }
 
 void FirebirdBackend::afterOpen() {
@@ -104,18 +263,16 @@ void FirebirdBackend::afterOpen() {
     m_convertedTargets.clear();
     for (const char* table : kDayTextTables) {
         const QString target = QString::fromLatin1(table);
-        if (hasObject(target + QLatin1String(kViewSuffix))) {
+        if (hasObject(target + QLatin1String(kViewSuffix)))
             m_convertedTargets.append(target);
-        }
     }
 }
 
 QString FirebirdBackend::route(const QString& sql) {
     qsizetype tableEnd = 0;
     const QString table = dayTextInsertTarget(sql, &tableEnd);
-    if (table.isEmpty()) {
+    if (table.isEmpty())
         return sql;
-    }
     if (!m_convertedTargets.contains(table, Qt::CaseInsensitive)) {
         // The schema may have been completed since the connection opened.
         if (!hasObject(table + QLatin1String(kViewSuffix))) {
@@ -133,9 +290,8 @@ QString FirebirdBackend::route(const QString& sql) {
 }
 
 bool FirebirdBackend::hasObject(const QString& name) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     QSqlQuery query(writer());
     const QString sql =
         QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? UNION ALL "
@@ -143,16 +299,13 @@ bool FirebirdBackend::hasObject(const QString& name) {
                        "SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ? UNION ALL "
                        "SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ? UNION ALL "
                        "SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = ?");
-    if (!query.prepare(sql)) {
+    if (!query.prepare(sql))
         throw RuntimeError(message(query.lastError()));
-    }
     // Unquoted names are stored in upper case.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         query.addBindValue(name.toUpper());
-    }
-    if (!query.exec()) {
+    if (!query.exec())
         throw RuntimeError(message(query.lastError()));
-    }
     return query.next();
 }
 

@@ -20,9 +20,15 @@ public:
     Engine engine() const override { return Engine::Firebird; }
     void setDayPattern(const DayPattern& pattern) override;
     bool hasObject(const QString& name) override;
+    // The row of the table OrvekExecucao, updated by a transaction held for the run on an
+    // attachment of its own, with no wait: a row another run holds is tried again until the
+    // wait's limit.
+    std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;
+    // Gives up on a server that does not answer within 15 s.
+    void beforeOpen() override;
     void afterOpen() override;
     QString route(const QString& sql) override;
     ColumnInfo describe(const QSqlField& field) const override;

@@ -4,6 +4,7 @@
 #include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,6 +12,23 @@
 #include <QSqlQuery>
 
 namespace {
+
+// A data source that takes the connection and then says nothing is given this long: the
+// driver manager would otherwise wait for ever.
+constexpr int kLoginTimeoutSeconds = 15;
+
+// The run lock's name: PostgreSQL's advisory lock keys are numbers ("ORVK" and 1), SQL Server's
+// application locks are named. Both belong to the database the session is in.
+const QString kPostgresTryLock = QStringLiteral("SELECT pg_try_advisory_lock(1330795083, 1)");
+const QString kPostgresUnlock = QStringLiteral("SELECT pg_advisory_unlock(1330795083, 1)");
+// Not tried against a real SQL Server (none runs where the tests run): written from its
+// documentation. A session-owned lock lasts across the run's transactions and ends with the
+// connection; a zero timeout returns -1 at once while another session holds it.
+const QString kSqlServerTryLock = QStringLiteral(
+    "DECLARE @granted INT; EXEC @granted = sp_getapplock @Resource = 'OrvekExecucao', "
+    "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; SELECT @granted");
+const QString kSqlServerUnlock =
+    QStringLiteral("EXEC sp_releaseapplock @Resource = 'OrvekExecucao', @LockOwner = 'Session'");
 
 // ODBC's SQL data type codes, as drivers describe result columns.
 enum OdbcType {
@@ -91,6 +109,67 @@ void OdbcBackend::configure(QSqlDatabase& db) const {
     // QODBC puts "DSN=" in front, so attributes after the name reach the driver.
     db.setDatabaseName(m_dataSource + m_attributes);
     db.setUserName(paramValue(m_params, QStringLiteral("USER NAME")));
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(kLoginTimeoutSeconds));
+}
+
+QString OdbcBackend::connectFailure(const QString& engineText, qint64 elapsedMs) const {
+    // Drivers word the time limit each their own way ("timeout expired", or nothing at all).
+    if (elapsedMs >= (kLoginTimeoutSeconds - 1) * 1000) {
+        return QCoreApplication::translate("OdbcBackend",
+                                           "The server of the data source %1 did not answer "
+                                           "within %2 seconds (%3)")
+            .arg(m_dataSource)
+            .arg(kLoginTimeoutSeconds)
+            .arg(engineText);
+    }
+    return engineText;
+}
+
+std::unique_ptr<RunLock> OdbcBackend::lockRun(const RunLockWait& wait) {
+    if (!isOpen())
+        throw RuntimeError(QStringLiteral("The database is not open"));
+    QString tryLock;
+    QString unlock;
+    switch (m_engine) {
+    case Engine::PostgreSql:
+        tryLock = kPostgresTryLock;
+        unlock = kPostgresUnlock;
+        break;
+    case Engine::SqlServer:
+        tryLock = kSqlServerTryLock;
+        unlock = kSqlServerUnlock;
+        break;
+    default:
+        // The tool's inserts are refused on any other engine, so no run can write twice.
+        return std::make_unique<RunLock>();
+    }
+    // Held by the statement connection's session, outside its transactions: it ends with the
+    // connection, so a run that dies leaves no lock behind.
+    class SessionLock final : public RunLock {
+    public:
+        SessionLock(OdbcBackend& backend, QString unlock)
+            : m_backend(backend), m_unlock(std::move(unlock)) {}
+        ~SessionLock() override {
+            if (!m_backend.isOpen())
+                return;
+            try {
+                m_backend.scalar(m_unlock);
+            } catch (const RuntimeError&) {
+                // A connection lost meanwhile took its lock with it.
+            }
+        }
+
+    private:
+        OdbcBackend& m_backend;
+        QString m_unlock;
+    };
+    return waitForRunLock(wait, m_dataSource, [&]() -> std::unique_ptr<RunLock> {
+        const QVariant granted = scalar(tryLock);
+        const bool held = m_engine == Engine::PostgreSql ? granted.toBool() : granted.toInt() >= 0;
+        if (!held)
+            return nullptr;
+        return std::make_unique<SessionLock>(*this, unlock);
+    });
 }
 
 void OdbcBackend::afterOpen() {
@@ -118,9 +197,8 @@ void OdbcBackend::afterOpen() {
 void OdbcBackend::setDayPattern(const DayPattern& pattern) {
     m_dayOrder = pattern.order();
     m_dayPatternText = pattern.text();
-    if (isOpen()) {
+    if (isOpen())
         storeDayPattern();
-    }
 }
 
 void OdbcBackend::storeDayPattern() {
@@ -143,9 +221,8 @@ void OdbcBackend::storeDayPattern() {
 }
 
 QString OdbcBackend::route(const QString& sql) {
-    if (m_engine == Engine::PostgreSql || m_engine == Engine::SqlServer) {
+    if (m_engine == Engine::PostgreSql || m_engine == Engine::SqlServer)
         return sql;
-    }
     const QString table = dayTextInsertTarget(sql);
     if (!table.isEmpty()) {
         throw RuntimeError(
@@ -168,16 +245,13 @@ OdbcBackend::Savepoint OdbcBackend::savepoint() const {
 }
 
 bool OdbcBackend::hasObject(const QString& name) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
-    }
     // Whatever the engine, the driver's catalogue knows its tables and views.
     const QStringList tables = writer().tables(QSql::Tables) + writer().tables(QSql::Views);
-    for (const QString& table : tables) {
-        if (table.compare(name, Qt::CaseInsensitive) == 0) {
+    for (const QString& table : tables)
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-        }
-    }
     return false;
 }
 
@@ -217,11 +291,9 @@ QString OdbcBackend::message(const QSqlError& error) const {
     // server's message.
     QString text = QtSqlBackend::message(error);
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-    if (lineEnd > 0) {
+    if (lineEnd > 0)
         text.truncate(lineEnd);
-    }
-    if (text.endsWith(QLatin1Char(';'))) {
+    if (text.endsWith(QLatin1Char(';')))
         text.chop(1);
-    }
     return text.trimmed();
 }

@@ -16,6 +16,10 @@ public:
     // Throws RuntimeError when the open connection's engine cannot read days in that order.
     void setDayPattern(const DayPattern& pattern) override;
     bool hasObject(const QString& name) override;
+    // PostgreSQL: the session's advisory lock (1330795083, 1). SQL Server: the session's
+    // application lock OrvekExecucao (untested: no SQL Server runs where the tests run). Any
+    // other engine: no lock, as its inserts are refused.
+    std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;
@@ -23,6 +27,7 @@ protected:
     QString route(const QString& sql) override;
     ColumnInfo describe(const QSqlField& field) const override;
     QString message(const QSqlError& error) const override;
+    QString connectFailure(const QString& engineText, qint64 elapsedMs) const override;
     // SQL Server keeps a connection busy while a forward-only result is being read, and
     // psqlODBC may read through a cursor inside a transaction of its own: the source query
     // gets a connection of its own and a static cursor, ODBC's "rows as they were at open".

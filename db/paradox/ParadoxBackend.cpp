@@ -346,8 +346,8 @@ void ParadoxBackend::reloadIfIdle() {
     m_engine->open();
 }
 
-void ParadoxBackend::lockRun() {
-    if (m_lockFd >= 0)
+void ParadoxBackend::lockFolder() {
+    if (m_lockFd >= 0 || *m_runLockHeld)
         return;
     const int fd =
         ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -496,7 +496,7 @@ void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& param
         return;
     }
     refuseSourceWrite(sql);
-    lockRun();
+    lockFolder();
     const bool autoCommit = !m_engine->inTransaction();
     try {
         reloadIfIdle();
@@ -519,7 +519,7 @@ std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
                                                    const std::vector<QDate>& params) {
     if (!isOpen())
         throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
-    lockRun();
+    lockFolder();
     try {
         reloadIfIdle();
         return std::make_unique<ParadoxCursor>(*this, m_engine->openCursor(sql, params));
@@ -532,7 +532,7 @@ std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
 void ParadoxBackend::startTransaction() {
     if (!isOpen())
         throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
-    lockRun();
+    lockFolder();
     try {
         reloadIfIdle();
         // Refused before any row is written, not at the first commit.
@@ -568,4 +568,39 @@ bool ParadoxBackend::inTransaction() const {
 
 bool ParadoxBackend::hasObject(const QString& name) {
     return !findFileNoCase(folder(m_params), name + QStringLiteral(".DB")).isEmpty();
+}
+
+namespace {
+
+class FolderRunLock final : public RunLock {
+public:
+    FolderRunLock(int fd, std::shared_ptr<bool> held) : m_fd(fd), m_held(std::move(held)) {
+        *m_held = true;
+    }
+    ~FolderRunLock() override {
+        *m_held = false;
+        ::close(m_fd);
+    }
+
+private:
+    int m_fd;
+    std::shared_ptr<bool> m_held;
+};
+
+} // namespace
+
+std::unique_ptr<RunLock> ParadoxBackend::lockRun(const RunLockWait& wait) {
+    const QString dir = m_folder.isEmpty() ? folder(m_params) : m_folder;
+    return waitForRunLock(wait, dir, [this, dir]() -> std::unique_ptr<RunLock> {
+        const int fd =
+            ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            throw RuntimeError(tr("Cannot open the folder %1: %2")
+                                   .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<FolderRunLock>(fd, m_runLockHeld);
+    });
 }

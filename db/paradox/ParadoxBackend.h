@@ -57,6 +57,9 @@ public:
     bool inTransaction() const override;
     // Whether the folder holds name.DB, matched without regard to case.
     bool hasObject(const QString& name) override;
+    // An flock on the folder for the whole run; the run's own queries and transactions then
+    // work under it.
+    std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
 
 private:
     friend class ParadoxCursor;
@@ -80,7 +83,7 @@ private:
     void loadTables(bool all);
     void reloadIfIdle();
     bool idle() const;
-    void lockRun();
+    void lockFolder();
     void unlockIfIdle();
     void cursorClosed();
     // Throws when a table the run would write is in another program's use or keyed.
@@ -99,4 +102,5 @@ private:
     int m_openCursors = 0;
     int m_lockFd = -1;
     bool m_stale = false;
+    std::shared_ptr<bool> m_runLockHeld = std::make_shared<bool>(false);
 };

@@ -3,6 +3,7 @@
 #include "db/DecimalText.h"
 #include "db/RuntimeError.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -135,8 +136,10 @@ QSqlDatabase QtSqlBackend::reader() {
         configure(db);
     }
     QSqlDatabase db = QSqlDatabase::database(m_readerName, false);
+    QElapsedTimer elapsed;
+    elapsed.start();
     if (!db.isOpen() && !db.open())
-        throw RuntimeError(message(db.lastError()));
+        throw RuntimeError(connectFailure(message(db.lastError()), elapsed.elapsed()));
     return db;
 }
 
@@ -150,6 +153,7 @@ void QtSqlBackend::open() {
         return;
     if (!QSqlDatabase::isDriverAvailable(m_qtDriver))
         throw RuntimeError(QStringLiteral("The Qt SQL driver %1 is not installed").arg(m_qtDriver));
+    beforeOpen();
     connectWriter();
     try {
         afterOpen();
@@ -164,8 +168,10 @@ void QtSqlBackend::connectWriter() {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_qtDriver, m_writerName);
         configure(db);
+        QElapsedTimer elapsed;
+        elapsed.start();
         if (!db.open())
-            failure = message(db.lastError());
+            failure = connectFailure(message(db.lastError()), elapsed.elapsed());
     }
     if (!failure.isNull()) {
         removeConnection(m_writerName);
@@ -198,6 +204,16 @@ void QtSqlBackend::run(const QString& sql) {
     QSqlQuery query(writer());
     if (!query.exec(sql))
         throw RuntimeError(message(query.lastError()));
+}
+
+QVariant QtSqlBackend::scalar(const QString& sql) {
+    QSqlQuery query(writer());
+    if (!query.exec(sql))
+        throw RuntimeError(message(query.lastError()));
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    if (query.lastError().isValid())
+        throw RuntimeError(message(query.lastError()));
+    return value;
 }
 
 void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params) {

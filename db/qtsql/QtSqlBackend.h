@@ -31,6 +31,8 @@ protected:
 
     // Sets the database name, user and password of a connection before it opens.
     virtual void configure(QSqlDatabase& db) const = 0;
+    // Runs before the statement connection opens; throws RuntimeError to refuse it.
+    virtual void beforeOpen() {}
     // Runs once the statement connection is open; throws RuntimeError to refuse it.
     virtual void afterOpen() {}
     // The statement actually sent for a statement of the tool; throws RuntimeError to refuse
@@ -40,6 +42,11 @@ protected:
     virtual ColumnInfo describe(const QSqlField& field) const = 0;
     // The user-facing text of an engine error.
     virtual QString message(const QSqlError& error) const;
+    // The user-facing text of a connection that failed to open after elapsedMs.
+    virtual QString connectFailure(const QString& engineText, qint64 elapsedMs) const {
+        Q_UNUSED(elapsedMs);
+        return engineText;
+    }
     // Source queries read on a connection of their own, so the statement connection stays
     // free and their snapshot does not depend on its transaction.
     virtual bool readsOnOwnConnection() const = 0;
@@ -59,6 +66,9 @@ protected:
     QSqlDatabase writer() const;
     // Runs a statement on the statement connection; throws RuntimeError.
     void run(const QString& sql);
+    // Runs a statement on the statement connection and returns the first value of its first
+    // row (null when it has none); throws RuntimeError.
+    QVariant scalar(const QString& sql);
     // Opens the statement connection again with what configure() now sets; for settings
     // that can only be chosen once the engine is known. Throws RuntimeError.
     void reconnect();

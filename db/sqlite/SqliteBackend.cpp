@@ -1,13 +1,16 @@
 #include "db/sqlite/SqliteBackend.h"
 
+#include "db/FileRunLock.h"
 #include "db/RuntimeError.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "db/sqlite/SqliteCursor.h"
 #include "db/sqlite/SqliteStatement.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 #include <atomic>
 #include <limits>
 #include <sqlite3.h>
@@ -15,13 +18,36 @@
 namespace {
 
 const char* const kDatabaseFileName = "Confeccao.db";
-const int kBusyTimeoutMs = 5000;
+const int kBusyTimeoutMs = kSqliteBusyTimeoutMs;
+// Between two tries of a step that SQLite does not retry itself.
+const int kBusyRetryMs = 20;
+// Beside the database: the file whose lock keeps two export runs from writing at once.
+const char* const kRunLockSuffix = "-run";
 // SQLite's own default.
 const int kAutoCheckpointPages = 1000;
 // A WAL grown large while source queries were open is cut back to this when it starts over.
 const char* const kWalSizeLimit = "PRAGMA journal_size_limit=16777216";
 // The passes send two shapes of insert; a few more leave room for other callers.
 const std::size_t kCachedStatements = 32;
+
+// Runs a statement of one text result, retrying while another connection holds a lock, for
+// steps that SQLite fails at once instead of calling the busy handler (changing the journal
+// mode is one). Throws RuntimeError once kBusyTimeoutMs have passed.
+QString singleTextWaiting(sqlite3* db, const char* sql) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            return SqliteStatement(db, sql, -1).singleText();
+        } catch (const RuntimeError&) {
+            const int code = sqlite3_errcode(db);
+            if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+                waited.elapsed() >= kBusyTimeoutMs)
+                throw;
+        }
+        QThread::msleep(kBusyRetryMs);
+    }
+}
 
 } // namespace
 
@@ -73,11 +99,10 @@ void SqliteBackend::open() {
     sqlite3* const db = writer();
     try {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        m_journalModeBefore = SqliteStatement(db, "PRAGMA journal_mode", -1).singleText();
+        m_journalModeBefore = singleTextWaiting(db, "PRAGMA journal_mode");
         // Source queries keep their snapshot on their own connections only in WAL mode; in
         // rollback-journal mode the writer would wait for them and fail.
-        if (SqliteStatement(db, "PRAGMA journal_mode=WAL", -1)
-                .singleText()
+        if (singleTextWaiting(db, "PRAGMA journal_mode=WAL")
                 .compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
             throw RuntimeError(
                 QStringLiteral("The database file %1 cannot be used in WAL mode").arg(m_file));
@@ -94,7 +119,8 @@ void SqliteBackend::open() {
     } catch (const RuntimeError& error) {
         m_statements.clear();
         m_writer.reset();
-        if (error.message().contains(m_file))
+        // A message that names the file, or its folder, needs no prefix.
+        if (error.message().contains(QDir::toNativeSeparators(info.absolutePath())))
             throw;
         throw RuntimeError(QStringLiteral("%1: %2").arg(m_file, error.message()));
     }
@@ -298,6 +324,13 @@ void SqliteBackend::rollback() {
         throw RuntimeError(QStringLiteral("No transaction is active"));
     m_inTransaction = false;
     transactionStatement("ROLLBACK");
+}
+
+std::unique_ptr<RunLock> SqliteBackend::lockRun(const RunLockWait& wait) {
+    if (!isOpen())
+        throw RuntimeError(QStringLiteral("The database is not open"));
+    return lockRunFile(m_file + QLatin1String(kRunLockSuffix), QDir::toNativeSeparators(m_file),
+                       wait);
 }
 
 bool SqliteBackend::hasObject(const QString& name) {

@@ -42,6 +42,8 @@ public:
     void rollback() override;
     bool inTransaction() const override { return m_inTransaction; }
     bool hasObject(const QString& name) override;
+    // An exclusive lock on the file Confeccao.db-run beside the database.
+    std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
 
 private:
     friend class SqliteCursor;

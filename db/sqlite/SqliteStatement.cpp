@@ -2,9 +2,31 @@
 
 #include "db/RuntimeError.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 QString sqliteErrorText(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    const char* const name = sqlite3_db_filename(db, "main");
+    const QString file = QDir::toNativeSeparators(QString::fromUtf8(name ? name : ""));
+    // "database is locked"
+    if (!file.isEmpty() && (code & 0xff) == SQLITE_BUSY)
+        return QCoreApplication::translate("SqliteBackend",
+                                           "The database file %1 is locked: another program is "
+                                           "writing to it, and still was after %2 seconds")
+            .arg(file)
+            .arg(kSqliteBusyTimeoutMs / 1000);
+    // "attempt to write a readonly database", when it is the folder that cannot be written
+    if (!file.isEmpty() && (code & 0xff) == SQLITE_READONLY) {
+        const QFileInfo info(file);
+        if (code == SQLITE_READONLY_DIRECTORY || !QFileInfo(info.absolutePath()).isWritable())
+            return QCoreApplication::translate("SqliteBackend",
+                                               "The folder %1 is read-only: SQLite must create "
+                                               "its working files there to write %2")
+                .arg(QDir::toNativeSeparators(info.absolutePath()), info.fileName());
+    }
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 

@@ -7,7 +7,12 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The connection's last error message.
+// How long every step waits for another program's lock on the file before it fails.
+constexpr int kSqliteBusyTimeoutMs = 5000;
+
+// The connection's last error message: SQLite's own text, except where it names neither the
+// file nor the cause (a lock held for longer than kSqliteBusyTimeoutMs, a folder in which SQLite
+// cannot create its journal files).
 QString sqliteErrorText(sqlite3* db);
 
 // Runs every statement of `sql`; throws RuntimeError with SQLite's message.

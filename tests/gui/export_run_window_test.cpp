@@ -1,8 +1,11 @@
 // The export run from the window's button: the running count in its caption, the cursor, the
-// completion message, the error box, and a close asked for while a run goes on.
+// completion message, the error box, a close asked for while a run goes on, a stop signal, and
+// another run holding the database.
 #include "AppTitle.h"
 #include "DatePicker.h"
 #include "UOrvek.h"
+#include "db/Backend.h"
+#include "db/Database.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <memory>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -49,6 +53,8 @@ private Q_SLOTS:
     void closeDuringARunWaitsForItsEnd_data();
     void closeDuringARunWaitsForItsEnd();
     void pressDuringARunStartsNoSecondRun();
+    void stopSignalEndsTheRunWithoutABox();
+    void waitsForAnotherRunSayingSoInTheCaption();
 
 private:
     // Three reductions, with five items the analytic pass selects; one register number may be
@@ -64,6 +70,7 @@ private:
     QTemporaryDir m_workDir;
     QString m_previousDir;
     QList<ShownBox> m_boxes;
+    int m_stopSignal = 0;
     std::unique_ptr<TFOrvek> m_window;
 };
 
@@ -78,6 +85,7 @@ void ExportRunWindowTest::init() {
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_workDir.path());
     m_boxes.clear();
+    m_stopSignal = 0;
 }
 
 void ExportRunWindowTest::cleanup() {
@@ -110,6 +118,7 @@ void ExportRunWindowTest::showWindow() {
     environment.showMessageBox = [this](QWidget* parent, const MessageBoxRequest& box) {
         m_boxes.append({box, parent == nullptr, overrideShape()});
     };
+    environment.stopSignal = [this] { return m_stopSignal; };
     m_window = std::make_unique<TFOrvek>(environment);
     m_window->DTPInicio->setDate(QDate(2024, 3, 1));
     m_window->show();
@@ -218,6 +227,42 @@ void ExportRunWindowTest::pressDuringARunStartsNoSecondRun() {
     QCOMPARE(m_boxes[0].box.text, completion().text);
     QCOMPARE(rows(QStringLiteral("OrvekMestre")), 3);
     QCOMPARE(rows(QStringLiteral("OrvekAnalitico")), 5);
+}
+
+void ExportRunWindowTest::stopSignalEndsTheRunWithoutABox() {
+    fillMarch();
+    showWindow();
+    // Arrives while the run answers the window system, right after its first row.
+    QTimer::singleShot(0, m_window.get(), [this] { m_stopSignal = SIGINT; });
+    press();
+    // The program is ending: no box waits for a user, and the run ended as a failed run ends.
+    QCOMPARE(m_boxes.size(), 0);
+    QCOMPARE(overrideShape(), Qt::ArrowCursor);
+    QCOMPARE(m_window->BBExecutar->text(), QStringLiteral("Executar processo (1)"));
+    QCOMPARE(rows(QStringLiteral("OrvekMestre")), 1);
+    QCOMPARE(rows(QStringLiteral("OrvekAnalitico")), 0);
+}
+
+void ExportRunWindowTest::waitsForAnotherRunSayingSoInTheCaption() {
+    fillMarch();
+    showWindow();
+    // Another run's lock, held on a connection of its own.
+    TDatabase other;
+    other.setDatabaseName(QStringLiteral("Outra"));
+    applyConnectionProfile(other, m_data->settings());
+    other.open();
+    std::unique_ptr<RunLock> lock = other.backend().lockRun({});
+    QString captionWhileWaiting;
+    QTimer::singleShot(500, m_window.get(), [&] {
+        captionWhileWaiting = m_window->BBExecutar->text();
+        lock.reset();
+    });
+    press();
+    QCOMPARE(captionWhileWaiting, QStringLiteral("Waiting for another run..."));
+    QCOMPARE(m_window->BBExecutar->text(), QStringLiteral("Executar processo (8)"));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].box.text, completion().text);
+    QCOMPARE(rows(QStringLiteral("OrvekMestre")), 3);
 }
 
 // The run writes by the host's regional settings, and the data here is Brazilian: the host is

@@ -1,0 +1,414 @@
+// Runs that meet other runs, other programs, signals and servers: orvek-cli started as real
+// processes on each back-end, two at once, stopped by SIGINT or SIGTERM, or waiting for another
+// run's lock; the embedded database while another program writes it or in a read-only folder;
+// and connections to a server that takes the connection and never answers.
+#include "db/Backend.h"
+#include "db/Database.h"
+#include "db/RuntimeError.h"
+#include "export/DemoData.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <arpa/inet.h>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kInicio = QStringLiteral("2023-01-01");
+const QString kFinal = QStringLiteral("2023-12-31");
+
+// Large enough that a run lasts a good part of a second on each engine, so that two runs
+// started together overlap and a signal sent once the master rows are in lands in the
+// analytic pass.
+DemoDataShape shapeFor(TestBackend backend) {
+    DemoDataShape shape;
+    shape.printers = backend == TestBackend::Sqlite ? 60 : 12;
+    shape.days = backend == TestBackend::Sqlite ? 120 : 30;
+    return shape;
+}
+
+struct Finished {
+    int status = -1;
+    bool crashed = true;
+    QString out;
+    QString err;
+};
+
+class CliProcess {
+public:
+    CliProcess(const QString& dir, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        // The demo data writes amounts the Brazilian way.
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(dir);
+        m_process.start(QStringLiteral(ORVEK_CLI), arguments);
+        m_process.waitForStarted();
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+    bool running() { return m_process.state() == QProcess::Running; }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+
+    // Waits until standard error holds text, for up to timeoutMs; returns whether it did.
+    bool waitForErr(const QString& text, int timeoutMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_err.contains(text) && waited.elapsed() < timeoutMs && running()) {
+            m_process.waitForReadyRead(100);
+            m_err += QString::fromUtf8(m_process.readAllStandardError());
+        }
+        return m_err.contains(text);
+    }
+
+    Finished finish() {
+        Finished result;
+        if (!m_process.waitForFinished(120000)) {
+            ADD_FAILURE() << "orvek-cli did not finish";
+            m_process.kill();
+            m_process.waitForFinished();
+            return result;
+        }
+        result.crashed = m_process.exitStatus() != QProcess::NormalExit;
+        result.status = m_process.exitCode();
+        result.out = QString::fromUtf8(m_process.readAllStandardOutput());
+        result.err = m_err + QString::fromUtf8(m_process.readAllStandardError());
+        return result;
+    }
+
+private:
+    QProcess m_process;
+    QString m_err;
+};
+
+QStringList exportArguments() {
+    return {QStringLiteral("export"), QStringLiteral("--inicio"), kInicio,
+            QStringLiteral("--final"), kFinal};
+}
+
+// The number after "Master rows written: " in a run's summary, or -1.
+int masterRowsWritten(const QString& out) {
+    static const QRegularExpression line(QStringLiteral("^Master rows written: (\\d+)$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(out);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+const QString kWaiting = QStringLiteral("orvek-cli: another export run is writing to this "
+                                        "database; waiting up to 30 seconds for it to end\n");
+
+// One database per back-end with the demo data of shapeFor, and a working folder whose
+// Vendrake.ini selects it.
+class ConcurrentRuns : public testing::TestWithParam<TestBackend> {
+protected:
+    void SetUp() override {
+        if (!testBackendAvailable(GetParam()))
+            GTEST_SKIP() << testBackendMissing(GetParam());
+        db = std::make_unique<TestDatabase>(GetParam());
+        counts = writeDemoData(db->database(), shapeFor(GetParam()));
+        db->database().close();
+        QFile ini(QDir(work.path()).filePath(QStringLiteral("Vendrake.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[BDados]\r\nTipo=%1\r\nCaminho=%2\r\n")
+                      .arg(db->settings().tipo, db->settings().caminho)
+                      .toUtf8());
+    }
+
+    qint64 count(const char* table) {
+        const Rows rows = db->rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        return rows.empty() ? -1 : rows.front().front().toLongLong();
+    }
+
+    // Every reduction and item summarised exactly once.
+    void expectWholeSummary() {
+        EXPECT_EQ(count("OrvekMestre"), counts.reductions);
+        EXPECT_EQ(count("OrvekAnalitico"), counts.analyticItems);
+        EXPECT_EQ(db->rows("SELECT COUNT(*) FROM (SELECT DISTINCT Emissao, Serie FROM "
+                           "OrvekMestre) Chaves"),
+                  (Rows{{QString::number(counts.reductions)}}));
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    DemoDataCounts counts;
+    QTemporaryDir work;
+};
+
+TEST_P(ConcurrentRuns, TwoRunsAtOnceWriteEachRowOnce) {
+    CliProcess first(work.path(), exportArguments());
+    CliProcess second(work.path(), exportArguments());
+    const Finished a = first.finish();
+    const Finished b = second.finish();
+    for (const Finished& run : {a, b}) {
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        // Nothing but the notice of waiting, at most once.
+        EXPECT_TRUE(run.err.isEmpty() || run.err == kWaiting) << run.err.toStdString();
+    }
+    // One run wrote everything; the other, had it to wait, found nothing left.
+    EXPECT_EQ(masterRowsWritten(a.out) + masterRowsWritten(b.out), counts.reductions);
+    expectWholeSummary();
+}
+
+TEST_P(ConcurrentRuns, ARunWaitsForTheLockSayingSoOnceAndStopsOnSigterm) {
+    // Another connection, as another run on another machine would hold it.
+    TDatabase holder;
+    holder.setDatabaseName(QStringLiteral("Titular"));
+    applyConnectionProfile(holder, db->settings());
+    holder.open();
+    std::unique_ptr<RunLock> lock = holder.backend().lockRun({});
+
+    CliProcess stopped(work.path(), exportArguments());
+    ASSERT_TRUE(stopped.waitForErr(kWaiting, 20000));
+    stopped.signal(SIGTERM);
+    const Finished interrupted = stopped.finish();
+    EXPECT_FALSE(interrupted.crashed);
+    EXPECT_EQ(interrupted.status, 143);
+    EXPECT_EQ(interrupted.err, kWaiting + QStringLiteral("orvek-cli: interrupted\n"));
+    EXPECT_EQ(count("OrvekMestre"), 0);
+
+    // The lock's owner ends its run while the next one waits: that one then runs whole.
+    CliProcess waiting(work.path(), exportArguments());
+    ASSERT_TRUE(waiting.waitForErr(kWaiting, 20000));
+    EXPECT_EQ(count("OrvekMestre"), 0);
+    lock.reset();
+    const Finished done = waiting.finish();
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.err, kWaiting);
+    EXPECT_EQ(masterRowsWritten(done.out), counts.reductions);
+    expectWholeSummary();
+}
+
+TEST_P(ConcurrentRuns, AKilledRunLeavesNoLockBehind) {
+    CliProcess killed(work.path(), exportArguments());
+    // Inside its run, holding the lock, for as long as the engine takes to write a first part.
+    QThread::msleep(GetParam() == TestBackend::Sqlite ? 300 : 1000);
+    killed.signal(SIGKILL);
+    killed.finish();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    CliProcess next(work.path(), exportArguments());
+    const Finished done = next.finish();
+    EXPECT_EQ(done.status, 0) << done.err.toStdString();
+    // Well within the 30 s it would wait for a lock that outlived its run.
+    EXPECT_LT(elapsed.elapsed(), 20000);
+    expectWholeSummary();
+}
+
+TEST_P(ConcurrentRuns, SigintInTheAnalyticPassTakesItsRowsBackAndKeepsTheMasterRows) {
+    CliProcess run(work.path(), exportArguments());
+    // The master rows are committed when their pass ends; the analytic pass then runs in one
+    // transaction until the end.
+    QElapsedTimer waited;
+    waited.start();
+    while (count("OrvekMestre") < counts.reductions && run.running() && waited.elapsed() < 60000)
+        QThread::msleep(5);
+    if (!run.running())
+        GTEST_SKIP() << "the run ended before the signal could be sent";
+    run.signal(SIGINT);
+    const Finished interrupted = run.finish();
+    EXPECT_FALSE(interrupted.crashed);
+    EXPECT_EQ(interrupted.status, 130) << interrupted.err.toStdString();
+    EXPECT_EQ(interrupted.err, QStringLiteral("orvek-cli: interrupted\n"));
+    EXPECT_EQ(count("OrvekMestre"), counts.reductions);
+    EXPECT_EQ(count("OrvekAnalitico"), 0);
+
+    // The next run summarises what the interrupted one took back.
+    CliProcess rerun(work.path(), exportArguments());
+    EXPECT_EQ(rerun.finish().status, 0);
+    expectWholeSummary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentRuns, testing::ValuesIn(allTestBackends()),
+                         TestBackendName());
+
+// A listener on loopback that completes every connection and never reads or answers: the
+// kernel accepts connections into the backlog without the program calling accept().
+class SilentServer {
+public:
+    SilentServer() {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(m_socket, 16) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ADD_FAILURE() << "cannot listen on loopback";
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+TEST(SilentServer, ConnectingGivesUpAfter15SecondsNamingTheServer) {
+    SilentServer server;
+    QTemporaryDir dir;
+    // A data source of its own that names the silent port.
+    const QString odbcIni = QDir(dir.path()).filePath(QStringLiteral("odbc.ini"));
+    {
+        QFile file(odbcIni);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("[orvek_silent]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
+                           "Port=%1\nDatabase=orvek\nUsername=sa\n")
+                .arg(server.port())
+                .toUtf8());
+    }
+    const QByteArray previousOdbcIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", odbcIni.toUtf8());
+    const QString firebird =
+        QStringLiteral("127.0.0.1/%1:/nowhere/confeccao.fdb").arg(server.port());
+    const struct {
+        const char* tipo;
+        QString caminho;
+        QString message;
+    } cases[] = {
+        {"Interbase", firebird,
+         QStringLiteral("The Firebird server of %1 accepted the connection but did not answer "
+                        "within 15 seconds")
+             .arg(firebird)},
+        {"MSSQL", QStringLiteral("orvek_silent"),
+         QStringLiteral("The server of the data source orvek_silent did not answer within 15 "
+                        "seconds (")},
+    };
+    for (const auto& c : cases) {
+        TDatabase database;
+        database.setDatabaseName(QStringLiteral("Silencio"));
+        applyConnectionProfile(database, {QString::fromLatin1(c.tipo), c.caminho});
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QString message;
+        try {
+            database.open();
+        } catch (const RuntimeError& error) {
+            message = error.message();
+        }
+        EXPECT_LT(elapsed.elapsed(), 25000) << c.tipo;
+        // The driver's own words follow the ODBC message in brackets.
+        EXPECT_EQ(message.left(c.message.size()), c.message) << c.tipo;
+    }
+    qputenv("ODBCINI", previousOdbcIni);
+}
+
+// The embedded database in rollback-journal mode, as another program may leave it, with one
+// reduction to summarise.
+class EmbeddedDatabaseInUse : public testing::Test {
+protected:
+    void SetUp() override {
+        db = std::make_unique<TestDatabase>(TestBackend::Sqlite);
+        db->database().close();
+        ASSERT_TRUE(db->exec("PRAGMA journal_mode=DELETE"));
+        ASSERT_TRUE(db->exec("INSERT INTO BR_REDUCAOZ VALUES ('2023-03-01', 'A', '1', 10, 20, "
+                             "'MP-20')"));
+        db->closeSetupConnection();
+        file = QDir(db->settings().caminho).filePath(QStringLiteral("Confeccao.db"));
+        QFile ini(QDir(db->settings().caminho).filePath(QStringLiteral("Vendrake.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[BDados]\r\nTipo=Standard\r\nCaminho=%1\r\n")
+                      .arg(db->settings().caminho)
+                      .toUtf8());
+    }
+
+    // Another program's write transaction on the file, committed after holdSeconds; returns
+    // once it holds its lock.
+    void holdWriteLock(QProcess& other, int holdSeconds) {
+        other.start(QStringLiteral("sqlite3"), {file});
+        ASSERT_TRUE(other.waitForStarted());
+        other.write(
+            QStringLiteral("BEGIN IMMEDIATE;\nINSERT INTO BR_ITENS_RZ VALUES ('2023-03-02', "
+                           "'B', 'x', '', '1');\nSELECT 'held';\n.shell sleep %1\n"
+                           "COMMIT;\n")
+                .arg(holdSeconds)
+                .toUtf8());
+        other.closeWriteChannel();
+        while (!other.readAllStandardOutput().contains("held"))
+            ASSERT_TRUE(other.waitForReadyRead(10000));
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    QString file;
+};
+
+TEST_F(EmbeddedDatabaseInUse, ARunWaitsOutAnotherProgramsBriefWrite) {
+    QProcess other;
+    holdWriteLock(other, 1);
+    CliProcess run(db->settings().caminho, exportArguments());
+    const Finished done = run.finish();
+    EXPECT_EQ(done.status, 0) << done.err.toStdString();
+    EXPECT_EQ(masterRowsWritten(done.out), 1);
+    other.waitForFinished();
+}
+
+TEST_F(EmbeddedDatabaseInUse, AWriteThatOutlastsTheWaitNamesTheLockedFile) {
+    QProcess other;
+    holdWriteLock(other, 8);
+    CliProcess run(db->settings().caminho, exportArguments());
+    const Finished failed = run.finish();
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, QStringLiteral("orvek-cli: The database file %1 is locked: another "
+                                         "program is writing to it, and still was after 5 "
+                                         "seconds\n")
+                              .arg(file));
+    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"0"}}));
+    other.kill();
+    other.waitForFinished();
+}
+
+TEST_F(EmbeddedDatabaseInUse, AReadOnlyFolderIsNamedAsTheFolder) {
+    const QString folder = db->settings().caminho;
+    QStringList command = exportArguments();
+    QString program = QStringLiteral(ORVEK_CLI);
+    if (::geteuid() == 0) {
+        // Permissions do not bind root: the run is made as an ordinary user, who may write the
+        // file but not the folder.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                    {QStringLiteral("-R"), QStringLiteral("nobody"), folder}),
+                  0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chmod"),
+                                    {QStringLiteral("a+x"), QFileInfo(folder).absolutePath()}),
+                  0);
+        command = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                              QStringLiteral("--clear-groups"), program} +
+                  command;
+        program = QStringLiteral("setpriv");
+    }
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                               QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup);
+    QFile(folder).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QProcess run;
+    run.setWorkingDirectory(folder);
+    run.start(program, command);
+    ASSERT_TRUE(run.waitForFinished(60000));
+    QFile(folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardError()),
+              QStringLiteral("orvek-cli: The folder %1 is read-only: SQLite must create its "
+                             "working files there to write Confeccao.db\n")
+                  .arg(folder));
+}
+
+} // namespace
