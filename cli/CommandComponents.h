@@ -22,7 +22,8 @@ public:
     TDatabase& database() { return m_database; }
     ExportComponents exportComponents();
 
-    // The file of the embedded default (driver STANDARD), or an empty text for a server.
+    // The file of the embedded default (driver STANDARD), or an empty text for a server or a
+    // folder of Paradox tables.
     QString embeddedDatabaseFile() const;
 
     // Opens the connection. Throws RuntimeError with the engine's message; when there was no

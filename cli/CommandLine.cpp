@@ -14,6 +14,7 @@ const QString kDryRun = QStringLiteral("dry-run");
 const QString kQuiet = QStringLiteral("quiet");
 const QString kJson = QStringLiteral("json");
 const QString kWithSource = QStringLiteral("with-source");
+const QString kParadox = QStringLiteral("paradox");
 const QString kSaida = QStringLiteral("saida");
 
 // The one value of an option that must be given once.
@@ -103,6 +104,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kWithSource, QString()});
     } else if (first == QLatin1String("demo")) {
         command.kind = Command::Kind::Demo;
+        parser.addOption({kParadox, QString()});
     } else if (first == QLatin1String("sintegra")) {
         command.kind = Command::Kind::Sintegra;
         parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
@@ -164,6 +166,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     case Command::Kind::Demo:
         expectPositionals(parser, first, 1);
         command.dir = parser.positionalArguments().front();
+        command.paradox = parser.isSet(kParadox);
         break;
     case Command::Kind::Help:
     case Command::Kind::Version:
@@ -177,7 +180,7 @@ QString usageLines() {
         "CommandLine",
         "Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]\n"
         "       orvek-cli init [--with-source]\n"
-        "       orvek-cli demo DIR\n"
+        "       orvek-cli demo [--paradox] DIR\n"
         "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
         "       orvek-cli --help | --version\n");
 }
@@ -212,10 +215,13 @@ QString helpText(const RegionalSettings& settings) {
                "  init      Create whatever the database lacks of the two summary tables, their\n"
                "            indexes and the day conversion; with --with-source the two source\n"
                "            tables too, for a new database. Nothing is ever dropped or altered.\n"
-               "            A missing Confeccao.db of the embedded default is created.\n"
+               "            A missing Confeccao.db of the embedded default is created, unless\n"
+               "            the folder holds Paradox tables: then their .DB files are made.\n"
                "  demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration\n"
                "            data (four printers over the last three months), and print the\n"
-               "            days to try.\n"
+               "            days to try. With --paradox the folder holds Paradox tables\n"
+               "            (BR_REDUCAOZ.DB, BR_ITENS_RZ.DB, OrvekMestre.DB, OrvekAnalitico.DB)\n"
+               "            instead of Confeccao.db.\n"
                "  sintegra  Write the SINTEGRA records 60M and 60A (Convenio ICMS 57/95) of the\n"
                "            summary rows from --inicio to --final to --saida FILE, or to\n"
                "            standard output: 126 characters and CR LF each, by day, then\n"

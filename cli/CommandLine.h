@@ -26,6 +26,7 @@ struct Command {
     bool json = false;       // export: one JSON object on standard output
     bool withSource = false; // init
     QString dir;             // demo, as given
+    bool paradox = false;    // demo
     QString saida;           // sintegra: the file, or empty for standard output
 };
 

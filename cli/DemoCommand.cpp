@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
+#include "db/paradox/ParadoxBackend.h"
 #include "export/DemoData.h"
 #include "export/RegionalSettings.h"
 
@@ -44,6 +45,19 @@ DemoDataCounts writeDatabase(const QString& dir, const DemoDataShape& shape) {
     return writeDemoData(database, shape);
 }
 
+// The four Paradox tables, the source ones with the data. Throws RuntimeError.
+DemoDataCounts writeParadoxTables(const QString& dir, const DemoDataShape& shape) {
+    const DemoDataCounts counts = writeParadoxDemoData(dir, shape);
+    for (const SchemaObject& object : schemaObjects(SchemaDialect::Paradox))
+        if (inSchemaScope(object.name, SchemaScope::SummaryOnly))
+            createParadoxTable(dir, object.statements.first());
+    return counts;
+}
+
+const QStringList kParadoxFiles = {
+    QStringLiteral("BR_REDUCAOZ.DB"), QStringLiteral("BR_ITENS_RZ.DB"),
+    QStringLiteral("OrvekMestre.DB"), QStringLiteral("OrvekAnalitico.DB")};
+
 void writeSettings(const QString& dir) {
     QFile file(QDir(dir).filePath(kSettingsFile));
     if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Text))
@@ -58,10 +72,18 @@ void writeSettings(const QString& dir) {
 
 } // namespace
 
-void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& settings) {
+void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& settings,
+                    bool paradox) {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
     const QString databaseFile = QDir(path).filePath(kDatabaseFile);
     refuseExisting(databaseFile);
+    if (paradox) {
+        for (const QString& name : kParadoxFiles) {
+            const QString existing = findFileNoCase(path, name);
+            if (!existing.isEmpty())
+                refuseExisting(existing);
+        }
+    }
     refuseExisting(QDir(path).filePath(kSettingsFile));
     if (!QDir().mkpath(path))
         throw RuntimeError(
@@ -75,13 +97,16 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
     const QDate lastDay = today.addDays(-1);
     DemoDataCounts counts;
     try {
-        counts = writeDatabase(path, shape);
+        counts = paradox ? writeParadoxTables(path, shape) : writeDatabase(path, shape);
         writeSettings(path);
     } catch (const RuntimeError&) {
         // A half-made demo would be refused next time; a retry must find the folder as it was.
         // Both files were found missing above, so whatever is there now is this command's.
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(databaseFile + suffix);
+        if (paradox)
+            for (const QString& name : kParadoxFiles)
+                QFile::remove(QDir(path).filePath(name));
         QFile::remove(QDir(path).filePath(kSettingsFile));
         throw;
     }
@@ -89,11 +114,14 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
     const QString inicio = shape.firstDay.toString(Qt::ISODate);
     const QString final = lastDay.toString(Qt::ISODate);
     QString text =
-        QCoreApplication::translate(
-            "DemoCommand", "Created %1 with Vendrake.ini and Confeccao.db: %2 Z reductions "
-                           "of %3 printers, from %4 to %5.\n")
-            .arg(path, QString::number(counts.reductions), QString::number(kPrinters), inicio,
-                 final);
+        QCoreApplication::translate("DemoCommand",
+                                    "Created %1 with Vendrake.ini and %2: %3 Z reductions of %4 "
+                                    "printers, from %5 to %6.\n")
+            .arg(path,
+                 paradox ? QCoreApplication::translate("DemoCommand", "the Paradox tables %1")
+                               .arg(kParadoxFiles.join(QStringLiteral(", ")))
+                         : kDatabaseFile,
+                 QString::number(counts.reductions), QString::number(kPrinters), inicio, final);
     // The printers write their rates as "18,00", which only a decimal comma reads as a number.
     QString environment;
     if (settings.decimalSeparator != u',') {

@@ -13,4 +13,7 @@ struct RegionalSettings;
 // summarises them, under Brazilian regional settings when settings (the host's) would refuse
 // the data's decimal commas. Refuses a folder that already holds either file, and leaves
 // neither behind when it fails. Throws RuntimeError with the message for the user.
-void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& settings);
+// With paradox, the folder holds the four tables as Paradox tables (BR_REDUCAOZ.DB...) instead
+// of Confeccao.db.
+void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& settings,
+                    bool paradox = false);

@@ -40,7 +40,7 @@ int run(const Command& command, const RegionalSettings& settings) {
         runInitCommand(command.withSource);
         break;
     case Command::Kind::Demo:
-        runDemoCommand(command.dir, QDate::currentDate(), settings);
+        runDemoCommand(command.dir, QDate::currentDate(), settings, command.paradox);
         break;
     case Command::Kind::Sintegra:
         runSintegraCommand(command.inicio, command.final, command.saida);

@@ -3,10 +3,13 @@
 #include "db/RuntimeError.h"
 #include "db/firebird/FirebirdBackend.h"
 #include "db/odbc/OdbcBackend.h"
+#include "db/paradox/ParadoxBackend.h"
+#include "db/paradox/ParadoxTable.h"
 #include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 
@@ -91,14 +94,32 @@ std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& a
             return std::make_unique<FirebirdBackend>(params);
         return std::make_unique<OdbcBackend>(aliasName, params);
     }
-    if (driverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0)
+    if (driverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0) {
+        if (standardStorage(params) == StandardStorage::Paradox)
+            return std::make_unique<ParadoxBackend>(params);
         return std::make_unique<SqliteBackend>(params);
+    }
     throw RuntimeError(
         QCoreApplication::translate("Backend", "Unknown database driver: %1").arg(driverName));
 }
 
 QString qtSqlDriverPackage(const QString& qtDriver) {
     return QStringLiteral("libqt6sql6-") + qtDriver.mid(1).toLower();
+}
+
+StandardStorage standardStorage(const QStringList& params) {
+    const QString sqlite = SqliteBackend::databaseFile(params);
+    const QString paradox =
+        findFileNoCase(ParadoxBackend::folder(params), QStringLiteral("BR_REDUCAOZ.DB"));
+    const bool hasSqlite = QFileInfo(sqlite).isFile();
+    if (hasSqlite && !paradox.isEmpty()) {
+        throw RuntimeError(QCoreApplication::translate(
+                               "Backend", "The folder holds both %1 and %2: either may be the "
+                                          "wrong data, so the tool uses neither. Move away the "
+                                          "one that is not this shop's data")
+                               .arg(sqlite, paradox));
+    }
+    return hasSqlite || paradox.isEmpty() ? StandardStorage::Sqlite : StandardStorage::Paradox;
 }
 
 QString paramValue(const QStringList& params, const QString& name, bool* found) {

@@ -14,7 +14,7 @@
 class Backend;
 class DayPattern;
 
-enum class Engine { Sqlite, Firebird, PostgreSql, SqlServer, OtherOdbc };
+enum class Engine { Sqlite, Paradox, Firebird, PostgreSql, SqlServer, OtherOdbc };
 
 // What a result column holds, as far as declared fields care.
 enum class ColumnClass {
@@ -149,7 +149,8 @@ private:
     std::vector<Cursor*> m_cursors;
 };
 
-// The back-end a connection's type selects: driver "STANDARD" the embedded SQLite file, alias
+// The back-end a connection's type selects: driver "STANDARD" the embedded SQLite file or, in a
+// folder without one that holds BR_REDUCAOZ.DB, its Paradox tables (standardStorage); alias
 // "Krevan" a Firebird server, any other alias an ODBC data source. Throws RuntimeError for
 // an unknown driver.
 std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& aliasName,
@@ -159,6 +160,13 @@ std::unique_ptr<Backend> makeBackend(const QString& driverName, const QString& a
 // the lock, or nullptr while another run holds it; `where` names the database in the message.
 std::unique_ptr<RunLock> waitForRunLock(const RunLockWait& wait, const QString& where,
                                         const std::function<std::unique_ptr<RunLock>()>& tryLock);
+
+// Which storage the folder of a "STANDARD" connection holds: Confeccao.db selects the SQLite
+// back-end; otherwise BR_REDUCAOZ.DB (any letter case) the Paradox back-end. Throws
+// RuntimeError naming both files when the folder holds both, since either may be the wrong
+// data.
+enum class StandardStorage { Sqlite, Paradox };
+StandardStorage standardStorage(const QStringList& params);
 
 // The value of the first NAME=VALUE line whose name equals `name` without regard to case;
 // `found` tells an empty value from a missing line.

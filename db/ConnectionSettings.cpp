@@ -1,6 +1,8 @@
 #include "db/ConnectionSettings.h"
 
+#include "db/Backend.h"
 #include "db/Database.h"
+#include "db/RuntimeError.h"
 #include "db/sqlite/SqliteBackend.h"
 
 #include <QByteArray>
@@ -147,6 +149,14 @@ QString embeddedDatabaseFile(const TDatabase& database) {
     if (!database.aliasName().isEmpty() ||
         database.driverName().compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) != 0)
         return {};
+    // A folder of Paradox tables has no SQLite file; one holding both storages is refused when
+    // the connection opens.
+    try {
+        if (standardStorage(database.params()) == StandardStorage::Paradox)
+            return {};
+    } catch (const RuntimeError&) {
+        return {};
+    }
     return SqliteBackend::databaseFile(database.params());
 }
 

@@ -19,7 +19,7 @@ ConnectionSettings readConnectionSettings(const QString& iniPath);
 bool applySettingsFile(TDatabase& database);
 
 // The file the embedded default (driver "STANDARD") opens with database's parameters, or an
-// empty text when the connection goes to a server.
+// empty text when the connection goes to a server or to a folder of Paradox tables.
 QString embeddedDatabaseFile(const TDatabase& database);
 
 // The sentence a failed connection's message adds when ./Vendrake.ini is missing: where the file

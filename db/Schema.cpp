@@ -3,6 +3,7 @@
 #include "db/Backend.h"
 #include "db/Database.h"
 #include "db/RuntimeError.h"
+#include "db/paradox/ParadoxBackend.h"
 #include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@ QString dialectFile(SchemaDialect dialect) {
     switch (dialect) {
     case SchemaDialect::Sqlite:
         return QStringLiteral(":/schema/sqlite.sql");
+    case SchemaDialect::Paradox:
+        return QStringLiteral(":/schema/paradox.sql");
     case SchemaDialect::Firebird:
         return QStringLiteral(":/schema/firebird.sql");
     case SchemaDialect::PostgreSql:
@@ -105,6 +108,8 @@ SchemaDialect schemaDialect(TDatabase& database) {
     switch (database.backend().engine()) {
     case Engine::Sqlite:
         return SchemaDialect::Sqlite;
+    case Engine::Paradox:
+        return SchemaDialect::Paradox;
     case Engine::Firebird:
         return SchemaDialect::Firebird;
     case Engine::PostgreSql:
@@ -163,6 +168,8 @@ QString databaseDescription(const TDatabase& database) {
         return paramValue(database.params(), QStringLiteral("SERVER NAME"));
     if (!alias.isEmpty())
         return QCoreApplication::translate("Schema", "the ODBC data source %1").arg(alias);
+    if (standardStorage(database.params()) == StandardStorage::Paradox)
+        return ParadoxBackend::folder(database.params());
     return SqliteBackend::databaseFile(database.params());
 }
 

@@ -8,7 +8,7 @@
 
 class TDatabase;
 
-enum class SchemaDialect { Sqlite, Firebird, PostgreSql, SqlServer };
+enum class SchemaDialect { Sqlite, Paradox, Firebird, PostgreSql, SqlServer };
 
 // One table, or one supporting routine, with the statements that create it, in order.
 struct SchemaObject {

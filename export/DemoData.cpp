@@ -2,10 +2,17 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/RuntimeError.h"
+#include "db/Schema.h"
+#include "db/paradox/ParadoxBackend.h"
+#include "db/paradox/ParadoxTable.h"
 #include "export/ValueText.h"
 
+#include <QDir>
 #include <QStringBuilder>
+#include <QTemporaryDir>
 #include <array>
+#include <sqlite3.h>
 
 namespace {
 
@@ -175,11 +182,10 @@ DemoDataCounts generateDemoData(const DemoDataShape& shape,
             fillReduction(printer, random, day, reduction);
             ++counts.reductions;
             counts.items += qint64(reduction.items.size());
-            for (const DemoItem& item : reduction.items) {
+            for (const DemoItem& item : reduction.items)
                 if (!item.aliquota.isEmpty() || item.descricao == u"3. CANCELAMENTO ICMS" ||
                     item.descricao == u"4. DESCONTO ICMS")
                     ++counts.analyticItems;
-            }
             visit(reduction);
         }
     }
@@ -230,14 +236,101 @@ DemoDataCounts writeDemoData(TDatabase& database, const DemoDataShape& shape) {
                 QString::number(reduction.cooInicial) % QStringLiteral(", ") %
                 QString::number(reduction.cooFinal) % QStringLiteral(", ") %
                 quotedText(reduction.modelo) % QLatin1Char(')'));
-        for (const DemoItem& item : reduction.items) {
+        for (const DemoItem& item : reduction.items)
             execute(QStringLiteral("INSERT INTO BR_ITENS_RZ(Data_Movimento, Serial, Descricao, "
                                    "Aliquota, Valor) VALUES(") %
                     day % QStringLiteral(", ") % serial % QStringLiteral(", ") %
                     quotedText(item.descricao) % QStringLiteral(", ") % quotedText(item.aliquota) %
                     QStringLiteral(", ") % quotedText(item.valor) % QLatin1Char(')'));
-        }
     });
     transaction.commit();
+    return counts;
+}
+
+DemoDataCounts writeParadoxDemoData(const QString& folder, const DemoDataShape& shape) {
+    QString base = qEnvironmentVariable("TMPDIR");
+    if (base.isEmpty() || !QDir(base).exists())
+        base = QStringLiteral("/var/tmp");
+    QTemporaryDir scratchDir(base + QStringLiteral("/orvek-demo-XXXXXX"));
+    if (!scratchDir.isValid())
+        throw RuntimeError(QStringLiteral("Cannot make a temporary folder in %1").arg(base));
+    sqlite3* db = nullptr;
+    const auto fail = [&db]() {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw RuntimeError(message);
+    };
+    if (sqlite3_open(QFile::encodeName(scratchDir.filePath(QStringLiteral("demo.db"))).constData(),
+                     &db) != SQLITE_OK)
+        fail();
+    std::vector<std::pair<QString, std::vector<ParadoxField>>> tables;
+    for (const SchemaObject& object : schemaObjects(SchemaDialect::Paradox)) {
+        if (inSchemaScope(object.name, SchemaScope::SummaryOnly))
+            continue;
+        QString name;
+        std::vector<ParadoxField> fields;
+        parseParadoxCreate(object.statements.first(), &name, &fields);
+        tables.emplace_back(name, fields);
+        QStringList columns;
+        for (const ParadoxField& field : fields)
+            columns << field.name;
+        const QByteArray create = QStringLiteral("CREATE TABLE %1 (%2)")
+                                      .arg(name, columns.join(QLatin1Char(',')))
+                                      .toUtf8();
+        if (sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail();
+    }
+    sqlite3_stmt* reductionRow = nullptr;
+    sqlite3_stmt* itemRow = nullptr;
+    if (sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "INSERT INTO BR_REDUCAOZ VALUES (?, ?, ?, ?, ?, ?)", -1,
+                           &reductionRow, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "INSERT INTO BR_ITENS_RZ VALUES (?, ?, ?, ?, ?)", -1, &itemRow,
+                           nullptr) != SQLITE_OK)
+        fail();
+    const auto bindText = [](sqlite3_stmt* stmt, int column, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(stmt, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    };
+    const DemoDataCounts counts = generateDemoData(shape, [&](const DemoReduction& reduction) {
+        const QString day = reduction.dataMovimento.toString(Qt::ISODate);
+        sqlite3_reset(reductionRow);
+        bindText(reductionRow, 1, day);
+        bindText(reductionRow, 2, reduction.serial);
+        bindText(reductionRow, 3, reduction.nCaixa);
+        sqlite3_bind_int(reductionRow, 4, reduction.cooInicial);
+        sqlite3_bind_int(reductionRow, 5, reduction.cooFinal);
+        bindText(reductionRow, 6, reduction.modelo);
+        sqlite3_step(reductionRow);
+        for (const DemoItem& item : reduction.items) {
+            sqlite3_reset(itemRow);
+            bindText(itemRow, 1, day);
+            bindText(itemRow, 2, reduction.serial);
+            bindText(itemRow, 3, item.descricao);
+            // Paradox keeps an empty Alpha field as NULL, the way the printers' program does.
+            if (item.aliquota.isEmpty())
+                sqlite3_bind_null(itemRow, 4);
+            else
+                bindText(itemRow, 4, item.aliquota);
+            bindText(itemRow, 5, item.valor);
+            sqlite3_step(itemRow);
+        }
+    });
+    sqlite3_finalize(reductionRow);
+    sqlite3_finalize(itemRow);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+    try {
+        for (const auto& [name, fields] : tables) {
+            const QString existing = findFileNoCase(folder, name + QStringLiteral(".DB"));
+            writeParadoxTable(
+                existing.isEmpty() ? QDir(folder).filePath(name + QStringLiteral(".DB")) : existing,
+                fields, 1252, db, name);
+        }
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
     return counts;
 }

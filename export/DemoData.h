@@ -52,5 +52,10 @@ DemoDataCounts generateDemoData(const DemoDataShape& shape,
 // the days committed before the error stay.
 DemoDataCounts writeDemoData(TDatabase& database, const DemoDataShape& shape);
 
+// Writes the reductions of shape as the Paradox tables BR_REDUCAOZ.DB and BR_ITENS_RZ.DB of
+// the tool's Paradox schema in folder, replacing any of that name; rows pass through a scratch
+// SQLite file in the temporary folder, so memory does not grow with them. Throws RuntimeError.
+DemoDataCounts writeParadoxDemoData(const QString& folder, const DemoDataShape& shape);
+
 // A whole amount in cents as Brazilian number text: 123456 -> "1.234,56", -5 -> "-0,05".
 QString brazilianAmount(qint64 cents);

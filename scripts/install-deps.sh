@@ -13,7 +13,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
   libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc tdsodbc
-  libsqlite3-dev sqlite3 libinih-dev firebird-dev
+  libsqlite3-dev sqlite3 libinih-dev firebird-dev pxlib-dev
 )
 test_packages=(
   clang-format libgtest-dev qt6-base-private-dev

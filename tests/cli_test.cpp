@@ -35,7 +35,7 @@ namespace {
 const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --final DATE "
                                       "[--quiet] [--json] [--dry-run]\n"
                                       "       orvek-cli init [--with-source]\n"
-                                      "       orvek-cli demo DIR\n"
+                                      "       orvek-cli demo [--paradox] DIR\n"
                                       "       orvek-cli sintegra --inicio DATE --final DATE "
                                       "[--saida FILE]\n"
                                       "       orvek-cli --help | --version\n");
@@ -808,6 +808,49 @@ TEST(CliInPortuguese, HelpOffersOnlyIsoDaysUnderTheCLocale) {
     EXPECT_EQ(refused.err.split(u'\n').front(),
               QStringLiteral("orvek-cli: --inicio '1 mar 2024' is not a day: write it as "
                              "YYYY-MM-DD"));
+}
+
+TEST(CliDemo, ParadoxDemoFolderThenAnExportThenASecondWritingNothing) {
+    QTemporaryDir work;
+    const QString demo = QDir(work.path()).filePath(QStringLiteral("pdx"));
+    const Result made =
+        runCli({QStringLiteral("demo"), QStringLiteral("--paradox"), demo}, work.path());
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    for (const char* table : {"BR_REDUCAOZ.DB", "BR_ITENS_RZ.DB", "OrvekMestre.DB",
+                              "OrvekAnalitico.DB", "Vendrake.ini"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(demo).filePath(QLatin1String(table)))) << table;
+    EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath(QStringLiteral("Confeccao.db"))));
+    const Result again =
+        runCli({QStringLiteral("demo"), QStringLiteral("--paradox"), demo}, work.path());
+    EXPECT_EQ(again.status, 1);
+
+    const QDate today = QDate::currentDate();
+    const QString inicio = today.addMonths(-4).toString(Qt::ISODate);
+    const QString final = today.toString(Qt::ISODate);
+    const QStringList range = {QStringLiteral("export"), QStringLiteral("--inicio"), inicio,
+                               QStringLiteral("--final"), final};
+    const Result run = runCli(range, demo);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Analytic inserts rejected: 0")))
+        << run.out.toStdString();
+    const Result rerun = runCli(range, demo);
+    EXPECT_EQ(rerun.status, 0);
+    EXPECT_EQ(rerun.out, noRowsSummary(inicio, final, kAlreadySummarised));
+}
+
+TEST(CliInit, InAFolderOfParadoxTablesMakesTheSummaryTablesAsParadoxTables) {
+    QTemporaryDir work;
+    ASSERT_EQ(runCli({QStringLiteral("demo"), QStringLiteral("--paradox"), QStringLiteral("d")},
+                     work.path())
+                  .status,
+              0);
+    const QString demo = QDir(work.path()).filePath(QStringLiteral("d"));
+    ASSERT_TRUE(QFile::remove(QDir(demo).filePath(QStringLiteral("OrvekAnalitico.DB"))));
+    const Result init = runCli({QStringLiteral("init")}, demo);
+    EXPECT_EQ(init.status, 0) << init.err.toStdString();
+    EXPECT_EQ(init.out, QStringLiteral("Created: OrvekAnalitico\nAlready there: OrvekMestre\n"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(demo).filePath(QStringLiteral("OrvekAnalitico.DB"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath(QStringLiteral("Confeccao.db"))));
 }
 
 } // namespace

@@ -129,8 +129,15 @@ protected:
         if (!testBackendAvailable(GetParam()))
             GTEST_SKIP() << testBackendMissing(GetParam());
         db = std::make_unique<TestDatabase>(GetParam());
-        counts = writeDemoData(db->database(), shapeFor(GetParam()));
-        db->database().close();
+        if (GetParam() == TestBackend::Paradox) {
+            // The tool never writes a Paradox folder's source tables: they come as the shop's
+            // system leaves them.
+            db->database().close();
+            counts = writeParadoxDemoData(db->settings().caminho, shapeFor(GetParam()));
+        } else {
+            counts = writeDemoData(db->database(), shapeFor(GetParam()));
+            db->database().close();
+        }
         QFile ini(QDir(work.path()).filePath(QStringLiteral("Vendrake.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[BDados]\r\nTipo=%1\r\nCaminho=%2\r\n")

@@ -58,9 +58,8 @@ std::string text(const QString& s) {
 class DatabaseContract : public testing::TestWithParam<TestBackend> {
 protected:
     void SetUp() override {
-        if (!testBackendAvailable(GetParam())) {
+        if (!testBackendAvailable(GetParam()))
             GTEST_SKIP() << testBackendMissing(GetParam());
-        }
         db = std::make_unique<TestDatabase>(GetParam());
     }
 
@@ -115,13 +114,14 @@ TEST_P(DatabaseContract, BindsParametersByPositionOutsideQuotedText) {
     q.addField("QTesteSERIAL", "SERIAL", FieldKind::Text);
     openRange(q, day(2024, 3, 15), day(2024, 3, 17));
     QStringList seen;
-    for (; !q.eof(); q.next()) {
+    for (; !q.eof(); q.next())
         seen << q.fieldByName("serial")->asString();
-    }
     EXPECT_EQ(seen, QStringList({"B", "C"}));
 }
 
 TEST_P(DatabaseContract, ReadsEachFieldKindAndNull) {
+    // A Paradox Long Integer keeps the lowest 32-bit value for its NULL.
+    const qint32 lowest = GetParam() == TestBackend::Paradox ? -2147483647 : -2147483647 - 1;
     // Accents, quotes and the column's full width must come back whole.
     const QString longText =
         QStringLiteral("SUBSTITUIÇÃO TRIBUTÁRIA ICMS ") + QString(51, QLatin1Char('x'));
@@ -130,8 +130,9 @@ TEST_P(DatabaseContract, ReadsEachFieldKindAndNull) {
                              "'1.234,56')")
                   .arg(longText),
               "INSERT INTO BR_ITENS_RZ (Serial) VALUES ('NULLS')",
-              "INSERT INTO BR_REDUCAOZ VALUES ('1999-12-31', 'MAX', '1', 2147483647, "
-              "-2147483648, '')",
+              QStringLiteral("INSERT INTO BR_REDUCAOZ VALUES ('1999-12-31', 'MAX', '1', "
+                             "2147483647, %1, '')")
+                  .arg(lowest),
               "INSERT INTO BR_REDUCAOZ (SERIAL) VALUES ('NULLS')"});
 
     TQuery& items = query({"SELECT Data_Movimento, Serial, Descricao, Valor FROM BR_ITENS_RZ",
@@ -159,13 +160,15 @@ TEST_P(DatabaseContract, ReadsEachFieldKindAndNull) {
     TField* last = counters.addField("QLast", "COO_FINAL", FieldKind::Integer);
     counters.open();
     EXPECT_EQ(first->asInteger(), 2147483647);
-    EXPECT_EQ(last->asInteger(), -2147483647 - 1);
+    EXPECT_EQ(last->asInteger(), lowest);
     counters.next();
     EXPECT_EQ(first->asInteger(), 0);
     EXPECT_TRUE(first->isNull());
 }
 
 TEST_P(DatabaseContract, OpeningFailsNamingAMissingColumnOrAWrongKind) {
+    if (GetParam() == TestBackend::Paradox)
+        GTEST_SKIP() << "Paradox field kinds have their own table in paradox_test";
     db->exec("CREATE TABLE TIPOS (Inteiro INTEGER, Fracao NUMERIC(10, 2), Texto VARCHAR(10), "
              "Dia DATE)");
     struct Case {
@@ -198,13 +201,13 @@ TEST_P(DatabaseContract, OpeningFailsNamingAMissingColumnOrAWrongKind) {
 }
 
 TEST_P(DatabaseContract, SendsEachLineFollowedByCrLf) {
-    TQuery& q = query({"INSERT INTO BR_ITENS_RZ (Serial, Descricao) -- the line break ends this",
+    TQuery& q = query({"INSERT INTO OrvekAnalitico (Serie, Aliquota) -- the line break ends this",
                        "VALUES ('CRLF', 'a", "b')"});
-    EXPECT_EQ(q.statementText(), QStringLiteral("INSERT INTO BR_ITENS_RZ (Serial, Descricao) -- "
+    EXPECT_EQ(q.statementText(), QStringLiteral("INSERT INTO OrvekAnalitico (Serie, Aliquota) -- "
                                                 "the line break ends this\r\nVALUES ('CRLF', "
                                                 "'a\r\nb')\r\n"));
     q.execSQL();
-    EXPECT_EQ(db->rows("SELECT Descricao FROM BR_ITENS_RZ WHERE Serial = 'CRLF'"),
+    EXPECT_EQ(db->rows("SELECT Aliquota FROM OrvekAnalitico WHERE Serie = 'CRLF'"),
               (Rows{{"a\r\nb"}}));
 }
 
@@ -259,11 +262,10 @@ TEST_P(DatabaseContract, RefusesDayTextThatNamesNoDay) {
                          .arg(QLatin1String(when))});
         });
         // PostgreSQL words its own refusal; the other engines read the day text themselves.
-        if (GetParam() != TestBackend::Odbc) {
+        if (GetParam() != TestBackend::Odbc)
             EXPECT_EQ(message, "'" + std::string(when) + "' is not a day written as dd/mm/yyyy");
-        } else {
+        else
             EXPECT_FALSE(message.empty()) << when;
-        }
     }
     EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"0"}}));
 }
@@ -280,9 +282,8 @@ TEST_P(DatabaseContract, SourceResultsStayAsOpenedWhileInserting) {
     for (bool inTransaction : {false, true}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "each on its own");
         db->exec({"DELETE FROM OrvekAnalitico", "DELETE FROM BR_ITENS_RZ WHERE Serial = 'NEW'"});
-        if (inTransaction) {
+        if (inTransaction)
             db->database().startTransaction();
-        }
         TQuery& analytic = query(kAnalyticQuery);
         TField* valor = analytic.addField("QValor", "Valor", FieldKind::Text);
         TField* dia = analytic.addField("QDia", "Data_Movimento", FieldKind::DateTime);
@@ -296,12 +297,14 @@ TEST_P(DatabaseContract, SourceResultsStayAsOpenedWhileInserting) {
                  QStringLiteral("'%1', 'ABC'")
                      .arg(writeDayText(dia->asDateTime().date(), "dd/mm/yyyy", QLatin1Char('/'))),
                  ", 18", ", 1.00)"});
-            execSQL({"INSERT INTO BR_ITENS_RZ VALUES ('2024-03-16', 'NEW', 'Late', '7', '1,00')"});
+            // The tool never writes the source tables of a Paradox folder.
+            if (GetParam() != TestBackend::Paradox)
+                execSQL(
+                    {"INSERT INTO BR_ITENS_RZ VALUES ('2024-03-16', 'NEW', 'Late', '7', '1,00')"});
         }
         analytic.close();
-        if (inTransaction) {
+        if (inTransaction)
             db->database().commit();
-        }
         seen.sort();
         EXPECT_EQ(seen, QStringList({"1,00", "2,00", "3,00", "4,00", "5,00", "6,00"}));
         EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"6"}}));
@@ -392,6 +395,7 @@ TEST_P(DatabaseContract, FirstPrepareOpensAConnectionThatFailedToOpen) {
     };
     switch (GetParam()) {
     case TestBackend::Sqlite:
+    case TestBackend::Paradox:
         ASSERT_TRUE(QDir().rename(caminho, moved));
         break;
     case TestBackend::Firebird:
@@ -405,6 +409,7 @@ TEST_P(DatabaseContract, FirstPrepareOpensAConnectionThatFailedToOpen) {
     EXPECT_FALSE(database.connected());
     switch (GetParam()) {
     case TestBackend::Sqlite:
+    case TestBackend::Paradox:
         ASSERT_TRUE(QDir().rename(moved, caminho));
         break;
     case TestBackend::Firebird:
@@ -457,9 +462,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract, testing::ValuesIn(allTestBa
 // Firebird: a database whose schema lacks the day conversion is refused the tool's inserts
 // instead of being given a wrong day.
 TEST(FirebirdConnection, RefusesInsertsWhereTheDayConversionIsMissing) {
-    if (!testBackendAvailable(TestBackend::Firebird)) {
+    if (!testBackendAvailable(TestBackend::Firebird))
         GTEST_SKIP() << testBackendMissing(TestBackend::Firebird);
-    }
     TestDatabase db(TestBackend::Firebird);
     db.database().close();
     db.exec("DROP VIEW OrvekMestreEntrada");
@@ -526,9 +530,8 @@ TEST(ServerConnection, MessagesOfServersThatCannotBeUsed) {
     const QByteArray previousIni = qgetenv("ODBCINI");
     qputenv("ODBCINI", ini.fileName().toUtf8());
     for (const Case& c : cases) {
-        if (c.needsFirebird && fbDir.isEmpty()) {
+        if (c.needsFirebird && fbDir.isEmpty())
             continue;
-        }
         TDatabase database;
         database.setDatabaseName("Servidor");
         database.setAliasName(c.alias);
@@ -541,11 +544,10 @@ TEST(ServerConnection, MessagesOfServersThatCannotBeUsed) {
         }
         EXPECT_FALSE(database.connected()) << c.what;
     }
-    if (previousIni.isNull()) {
+    if (previousIni.isNull())
         qunsetenv("ODBCINI");
-    } else {
+    else
         qputenv("ODBCINI", previousIni);
-    }
 }
 
 // The embedded default: what a user sees when the directory or file is missing, and a run
@@ -573,9 +575,10 @@ TEST(SqliteConnection, MissingDirectoryOrFileIsAnErrorNamingThePath) {
     } catch (const RuntimeError& error) {
         EXPECT_EQ(
             error.message(),
-            QStringLiteral("The database file %1/Confeccao.db does not exist: check Caminho in "
-                           "Vendrake.ini, or create it with 'orvek-cli init' ('orvek-cli init "
-                           "--with-source' also creates the tables the shop's system fills)")
+            QStringLiteral("The database file %1/Confeccao.db does not exist, nor the Paradox "
+                           "table BR_REDUCAOZ.DB beside it: check Caminho in Vendrake.ini, or "
+                           "create it with 'orvek-cli init' ('orvek-cli init --with-source' also "
+                           "creates the tables the shop's system fills)")
                 .arg(missingDir));
     }
     EXPECT_FALSE(QFile::exists(missingDir + "/Confeccao.db")) << "a database was created";

@@ -309,6 +309,9 @@ protected:
 };
 
 TEST_P(HostileSource, EachRowIsSummarisedOnceOrRefusedByNameAndNothingElseChanges) {
+    // Its cases widen text columns beyond the 255 characters of a Paradox Alpha field.
+    if (GetParam() == TestBackend::Paradox)
+        GTEST_SKIP() << "a Paradox Alpha field holds at most 255 characters";
     const bool sqlite = GetParam() == TestBackend::Sqlite;
     std::optional<DayColumns> columns;
     for (const HostileCase& c : kCases) {

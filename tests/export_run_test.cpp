@@ -328,6 +328,8 @@ TEST_P(ExportRun, InsertTheEngineRejectsIsSkippedAloneInsideTheRunsTransaction) 
                    "1";
         case TestBackend::Odbc:
             return "ERROR: numeric field overflow";
+        case TestBackend::Paradox:
+            return "The amount has more digits than a Paradox Number or Money field keeps exactly";
         }
         return "";
     }());

@@ -84,6 +84,10 @@ TEST_P(SintegraOnEveryBackend, WorkedExampleMatchesTheGoldenFile) {
 
 // The widest values each field holds, read back from the engine's own fixed-point columns.
 TEST_P(SintegraOnEveryBackend, LargestValuesAreFiledWhole) {
+    // A Paradox Money field is a double: it cannot hold 16 significant digits, so the export
+    // refuses amounts of 13 or more integer digits there.
+    if (GetParam() == TestBackend::Paradox)
+        GTEST_SKIP() << "a Paradox Money field keeps no 16-digit amount exactly";
     ASSERT_TRUE(db->exec(
         {QStringLiteral("INSERT INTO OrvekMestre VALUES ('2024-03-15', 'S', '7', '2D', 0, 999999, "
                         "999999, 999, 9999999999999.99, 99999999999999.99, 'M')"),

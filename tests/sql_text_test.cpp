@@ -61,16 +61,16 @@ TEST(SchemaScript, SplitsStatementsObjectsAndTerminators) {
 }
 
 TEST(SchemaScript, EveryEngineCreatesTheFourTables) {
-    for (SchemaDialect dialect : {SchemaDialect::Sqlite, SchemaDialect::Firebird,
-                                  SchemaDialect::PostgreSql, SchemaDialect::SqlServer}) {
+    for (SchemaDialect dialect :
+         {SchemaDialect::Sqlite, SchemaDialect::Paradox, SchemaDialect::Firebird,
+          SchemaDialect::PostgreSql, SchemaDialect::SqlServer}) {
         QStringList names;
         for (const SchemaObject& object : schemaObjects(dialect)) {
             EXPECT_FALSE(object.statements.isEmpty()) << object.name.toStdString();
             names << object.name;
         }
-        for (const char* table : {"BR_REDUCAOZ", "BR_ITENS_RZ", "OrvekMestre", "OrvekAnalitico"}) {
+        for (const char* table : {"BR_REDUCAOZ", "BR_ITENS_RZ", "OrvekMestre", "OrvekAnalitico"})
             EXPECT_TRUE(names.contains(QLatin1String(table))) << table << " " << int(dialect);
-        }
     }
 }
 

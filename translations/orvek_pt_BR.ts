@@ -7,6 +7,10 @@
         <source>Unknown database driver: %1</source>
         <translation>Driver de banco de dados desconhecido: %1</translation>
     </message>
+    <message>
+        <source>The folder holds both %1 and %2: either may be the wrong data, so the tool uses neither. Move away the one that is not this shop&apos;s data</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -87,7 +91,7 @@ Código de saída: 0 concluído, 1 falhou (o motivo na saída de erro), 2 argume
        orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
        orvek-cli --help | --version
 </source>
-        <translation>Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
+        <translation type="vanished">Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
      orvek-cli init [--with-source]
      orvek-cli demo PASTA
      orvek-cli sintegra --inicio DATA --final DATA [--saida ARQUIVO]
@@ -128,7 +132,7 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
             nothing is written; no value is ever cut, rounded or merged.
 
 </source>
-        <translation>Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
+        <translation type="vanished">Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
 OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
 
   export    Resume os dias de --inicio a --final, ambos incluídos. Dias e
@@ -161,6 +165,54 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
             nada é gravado; nenhum valor é cortado, arredondado ou somado.
 
 </translation>
+    </message>
+    <message>
+        <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
+       orvek-cli init [--with-source]
+       orvek-cli demo [--paradox] DIR
+       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
+       orvek-cli --help | --version
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
+OrvekMestre and OrvekAnalitico, as the Orvek window does.
+
+  export    Summarise the days from --inicio to --final, both included. Days
+            and printers already summarised are skipped, so a rerun over the
+            same days writes nothing twice. Progress and warnings go to
+            standard error; the summary (the days, the rows written per table,
+            each item skipped with its reason) to standard output.
+            --quiet     print errors only.
+            --json      print the summary as one JSON object: inicio, final,
+                        outcome (written, already-summarised, no-reductions
+                        or failed), rows {OrvekMestre, OrvekAnalitico},
+                        skipped [{day, printer, item, reason}], warnings,
+                        durationSeconds, exitStatus and, on failure, error.
+            --dry-run   print every statement the run would execute, exactly
+                        as it would be sent, and execute none.
+  init      Create whatever the database lacks of the two summary tables, their
+            indexes and the day conversion; with --with-source the two source
+            tables too, for a new database. Nothing is ever dropped or altered.
+            A missing Confeccao.db of the embedded default is created, unless
+            the folder holds Paradox tables: then their .DB files are made.
+  demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration
+            data (four printers over the last three months), and print the
+            days to try. With --paradox the folder holds Paradox tables
+            (BR_REDUCAOZ.DB, BR_ITENS_RZ.DB, OrvekMestre.DB, OrvekAnalitico.DB)
+            instead of Confeccao.db.
+  sintegra  Write the SINTEGRA records 60M and 60A (Convenio ICMS 57/95) of the
+            summary rows from --inicio to --final to --saida FILE, or to
+            standard output: 126 characters and CR LF each, by day, then
+            serial, each 60M followed by its 60A. Only the 60 records: the
+            shop&apos;s tax-return program writes registers 10, 11 and 90 and takes
+            this block into the month&apos;s complete file. A row that has no exact
+            record is listed, with its day, printer, column and value, and
+            nothing is written; no value is ever cut, rounded or merged.
+
+</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -211,7 +263,7 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
     <message>
         <source>Created %1 with Vendrake.ini and Confeccao.db: %2 Z reductions of %3 printers, from %4 to %5.
 </source>
-        <translation>Criada %1 com Vendrake.ini e Confeccao.db: %2 reduções Z de %3 impressoras, de %4 a %5.
+        <translation type="vanished">Criada %1 com Vendrake.ini e Confeccao.db: %2 reduções Z de %3 impressoras, de %4 a %5.
 </translation>
     </message>
     <message>
@@ -229,6 +281,15 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
   cd %1
   %2%3 export --inicio %4 --final %5
 </translation>
+    </message>
+    <message>
+        <source>Created %1 with Vendrake.ini and %2: %3 Z reductions of %4 printers, from %5 to %6.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the Paradox tables %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -261,6 +322,11 @@ Inserções analíticas recusadas: %5
         <source>--inicio %1 is after --final %2: no day lies between them, so nothing is written.</source>
         <translation>--inicio %1 é posterior a --final %2: nenhum dia fica entre eles, então nada é gravado.</translation>
     </message>
+    <message>
+        <source>orvek-cli: another export run is writing to this database; waiting up to %1 seconds for it to end
+</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExportPass</name>
@@ -274,6 +340,13 @@ Inserções analíticas recusadas: %5
     </message>
 </context>
 <context>
+    <name>ExportRun</name>
+    <message>
+        <source>interrupted</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FirebirdBackend</name>
     <message>
         <source>This database cannot store the days of inserts into %1: it lacks the view %1%2 that reads their day text (create it from schema/firebird.sql). Nothing was written</source>
@@ -282,6 +355,14 @@ Inserções analíticas recusadas: %5
     <message>
         <source>The database is not open</source>
         <translation>O banco de dados não está aberto</translation>
+    </message>
+    <message>
+        <source>The Firebird server of %1 accepted the connection but did not answer within %2 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This database lacks the table %1 that keeps two export runs from writing at once. Create it with &apos;orvek-cli init&apos; (or from schema/firebird.sql). Nothing was written</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -327,6 +408,72 @@ Já existentes: %2
         <source>The database is not open</source>
         <translation>O banco de dados não está aberto</translation>
     </message>
+    <message>
+        <source>The server of the data source %1 did not answer within %2 seconds (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ParadoxBackend</name>
+    <message>
+        <source>The database directory %1 does not exist</source>
+        <translation type="unfinished">A pasta do banco de dados %1 não existe</translation>
+    </message>
+    <message>
+        <source>Cannot make a temporary folder in %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot create %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The amount has more digits than a Paradox Number or Money field keeps exactly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool writes only OrvekMestre and OrvekAnalitico in a folder of Paradox tables; %1 is not written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open the folder %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another run of the tool is working on the tables of %1; try again when it has finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 shows that a Paradox program is using the tables of this folder; nothing is written while it is there (remove it only when no such program has the folder open)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 shows that another program has %2 open; nothing is written to it while the lock file is there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a keyed table (primary index %2); the tool cannot keep that index exact, so it writes nothing to it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows of %1 were changed or removed; the tool only adds rows to Paradox tables, so the change was not written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program during the run; nothing was written to it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database %1 is not open</source>
+        <translation type="unfinished">O banco de dados %1 não está aberto</translation>
+    </message>
+</context>
+<context>
+    <name>ParadoxCursor</name>
+    <message>
+        <source>a %1 field of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProgressDisplay</name>
@@ -345,6 +492,33 @@ Já existentes: %2
     <message>
         <source>[%1%2] %3 / %4 rows</source>
         <translation>[%1%2] %3 / %4 linhas</translation>
+    </message>
+</context>
+<context>
+    <name>PxDoc</name>
+    <message>
+        <source>pxlib cannot start a table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a Paradox table pxlib can read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot create the table %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation type="unfinished">Não foi possível gravar %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -430,6 +604,45 @@ Já existentes: %2
     </message>
 </context>
 <context>
+    <name>RecordWriter</name>
+    <message>
+        <source>Code page %1 of %2 is not known here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be written to %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>code page %1 has no place for one of its characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the field holds %1 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not an integer from %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a time of day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the tool writes no %1 field</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RunAdvice</name>
     <message>
         <source>Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so the Standard profile applies with no parameters: the embedded database in the working folder.</source>
@@ -438,6 +651,25 @@ Já existentes: %2
     <message>
         <source>These regional settings read numbers with a decimal point (&apos;%1&apos;), so amounts written as &apos;12,00&apos; are refused. Run under Brazilian settings: env LC_ALL=pt_BR.UTF-8 orvek-cli ...</source>
         <translation>Estas configurações regionais leem números com ponto decimal (&apos;%1&apos;), então valores escritos como &apos;12,00&apos; são recusados. Execute sob configurações brasileiras: env LC_ALL=pt_BR.UTF-8 orvek-cli ...</translation>
+    </message>
+</context>
+<context>
+    <name>RunLock</name>
+    <message>
+        <source>Another export run is writing to %1 and has not ended after %2 seconds. Nothing was written; run again once it has ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot lock the file %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 is read-only: the export needs to create the file %2 there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open the file %1: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -616,7 +848,7 @@ Já existentes: %2
     </message>
     <message>
         <source>The database file %1 does not exist: check Caminho in Vendrake.ini, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
-        <translation>O arquivo de banco de dados %1 não existe: confira Caminho no Vendrake.ini, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; cria também as tabelas que o sistema da loja preenche)</translation>
+        <translation type="vanished">O arquivo de banco de dados %1 não existe: confira Caminho no Vendrake.ini, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; cria também as tabelas que o sistema da loja preenche)</translation>
     </message>
     <message>
         <source>The database file %1 cannot be used in WAL mode</source>
@@ -637,6 +869,18 @@ Já existentes: %2
     <message>
         <source>No transaction is active</source>
         <translation>Não há transação ativa</translation>
+    </message>
+    <message>
+        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: check Caminho in Vendrake.ini, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database file %1 is locked: another program is writing to it, and still was after %2 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 is read-only: SQLite must create its working files there to write %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -682,6 +926,13 @@ Já existentes: %2
     <message>
         <source>&apos;%1&apos; is not a day written as %2</source>
         <translation>&apos;%1&apos; não é um dia escrito como %2</translation>
+    </message>
+</context>
+<context>
+    <name>TFOrvek</name>
+    <message>
+        <source>Waiting for another run...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

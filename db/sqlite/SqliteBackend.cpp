@@ -95,9 +95,10 @@ void SqliteBackend::open() {
         throw RuntimeError(
             QCoreApplication::translate(
                 "SqliteBackend",
-                "The database file %1 does not exist: check Caminho in Vendrake.ini, or create "
-                "it with 'orvek-cli init' ('orvek-cli init --with-source' also creates the "
-                "tables the shop's system fills)")
+                "The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB "
+                "beside it: check Caminho in Vendrake.ini, or create it with 'orvek-cli init' "
+                "('orvek-cli init --with-source' also creates the tables the shop's system "
+                "fills)")
                 .arg(m_file));
     m_writer = std::make_unique<SqliteConnection>(m_connectionName + QStringLiteral("-writer"),
                                                   m_file, SqliteConnection::Mode::ReadWrite);

@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
+#include "db/paradox/ParadoxBackend.h"
+#include "db/paradox/ParadoxTable.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -11,12 +13,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <map>
 #include <ostream>
+#include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -42,24 +48,21 @@ QString uniqueName() {
 void runIsql(const QString& script) {
     QProcess isql;
     isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b")});
-    if (!isql.waitForStarted()) {
+    if (!isql.waitForStarted())
         throw RuntimeError(QStringLiteral("isql-fb cannot be started"));
-    }
     isql.write(script.toUtf8());
     isql.closeWriteChannel();
     isql.waitForFinished(60000);
     const QString output =
         QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 ||
-        output.contains(QLatin1String("Statement failed"))) {
+        output.contains(QLatin1String("Statement failed")))
         throw RuntimeError(QStringLiteral("isql-fb failed: %1").arg(output.trimmed()));
-    }
 }
 
 QString valueText(const QVariant& value) {
-    if (value.isNull()) {
+    if (value.isNull())
         return QStringLiteral("<null>");
-    }
     switch (value.metaType().id()) {
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate);
@@ -78,15 +81,107 @@ QString valueText(const QVariant& value) {
     }
 }
 
+// A scratch SQLite database in memory holding a copy of every table of a Paradox folder.
+class ParadoxScratch {
+public:
+    explicit ParadoxScratch(const QString& folder) {
+        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
+            throw RuntimeError(QStringLiteral("No scratch database"));
+        const QStringList files =
+            QDir(folder).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files);
+        for (const QString& file : files) {
+            const QString name = QFileInfo(file).completeBaseName();
+            m_tables.emplace(name.toUpper(),
+                             loadParadoxTable(m_db, QDir(folder).filePath(file), name));
+        }
+    }
+    ~ParadoxScratch() { sqlite3_close(m_db); }
+    ParadoxScratch(const ParadoxScratch&) = delete;
+    ParadoxScratch& operator=(const ParadoxScratch&) = delete;
+
+    sqlite3* db() const { return m_db; }
+
+    // Runs sql and writes back every table it wrote.
+    void run(const QString& sql) {
+        std::set<QString> written;
+        sqlite3_set_authorizer(
+            m_db,
+            [](void* data, int action, const char* table, const char*, const char*, const char*) {
+                if ((action == SQLITE_INSERT || action == SQLITE_UPDATE ||
+                     action == SQLITE_DELETE) &&
+                    table != nullptr)
+                    static_cast<std::set<QString>*>(data)->insert(
+                        QString::fromUtf8(table).toUpper());
+                return SQLITE_OK;
+            },
+            &written);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error);
+            sqlite3_free(error);
+            throw RuntimeError(message);
+        }
+        for (const QString& name : written) {
+            const auto table = m_tables.find(name);
+            if (table != m_tables.end()) {
+                const ParadoxTableInfo& info = table->second;
+                writeParadoxTable(info.file, info.fields, info.codePage, m_db,
+                                  QFileInfo(info.file).completeBaseName());
+            }
+        }
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::map<QString, ParadoxTableInfo> m_tables;
+};
+
+// Setup DDL for a folder of Paradox tables: SQL column types become Paradox field kinds.
+bool paradoxDdl(const QString& folder, const QString& sql) {
+    static const QRegularExpression drop(QStringLiteral("^\\s*DROP\\s+TABLE\\s+(\\w+)\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch dropped = drop.match(sql);
+    if (dropped.hasMatch()) {
+        const QString file = findFileNoCase(folder, dropped.captured(1) + QStringLiteral(".DB"));
+        if (file.isEmpty() || !QFile::remove(file))
+            throw RuntimeError(QStringLiteral("No table %1 to drop").arg(dropped.captured(1)));
+        return true;
+    }
+    if (!sql.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+        return false;
+    QString ddl = sql;
+    const struct {
+        const char* from;
+        const char* to;
+    } types[] = {
+        {"\\b(?:VAR)?CHAR\\s*\\(", "ALPHA("},
+        {"\\b(?:NUMERIC|DECIMAL)\\s*\\(\\s*\\d+\\s*,\\s*\\d+\\s*\\)", "NUMBER"},
+        {"\\bDOUBLE PRECISION\\b", "NUMBER"},
+        {"\\bSMALLINT\\b", "SHORT"},
+        {"\\bINTEGER\\b", "LONG"},
+    };
+    for (const auto& type : types) {
+        ddl.replace(QRegularExpression(QString::fromLatin1(type.from),
+                                       QRegularExpression::CaseInsensitiveOption),
+                    QString::fromLatin1(type.to));
+    }
+    if (!createParadoxTable(folder, ddl))
+        throw RuntimeError(QStringLiteral("Not a CREATE TABLE: %1").arg(sql));
+    return true;
+}
+
 } // namespace
 
 std::vector<TestBackend> allTestBackends() {
-    return {TestBackend::Sqlite, TestBackend::Firebird, TestBackend::Odbc};
+    return {TestBackend::Sqlite, TestBackend::Firebird, TestBackend::Odbc, TestBackend::Paradox};
 }
 
 bool testBackendAvailable(TestBackend backend) {
     switch (backend) {
     case TestBackend::Sqlite:
+    case TestBackend::Paradox:
         return true;
     case TestBackend::Firebird:
         return !env(kFirebirdDirVar).isEmpty();
@@ -99,6 +194,7 @@ bool testBackendAvailable(TestBackend backend) {
 std::string testBackendMissing(TestBackend backend) {
     switch (backend) {
     case TestBackend::Sqlite:
+    case TestBackend::Paradox:
         return {};
     case TestBackend::Firebird:
         return std::string(kFirebirdDirVar) +
@@ -118,6 +214,8 @@ std::string testBackendName(TestBackend backend) {
         return "Firebird";
     case TestBackend::Odbc:
         return "Odbc";
+    case TestBackend::Paradox:
+        return "Paradox";
     }
     return "Unknown";
 }
@@ -149,20 +247,17 @@ public:
         } catch (const RuntimeError& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         }
-        if (!pgDatabase.isEmpty()) {
+        if (!pgDatabase.isEmpty())
             dropPostgresDatabase();
-        }
-        if (!previousOdbcIni.isNull()) {
+        if (!previousOdbcIni.isNull())
             qputenv("ODBCINI", previousOdbcIni.toUtf8());
-        }
     }
 
     // The setup connection, opened when first needed.
     QSqlDatabase raw() {
         QSqlDatabase db = QSqlDatabase::database(rawName, false);
-        if (!db.isOpen() && !db.open()) {
+        if (!db.isOpen() && !db.open())
             ADD_FAILURE() << "the setup connection failed: " << db.lastError().text().toStdString();
-        }
         return db;
     }
 
@@ -186,6 +281,8 @@ public:
             db.setDatabaseName(dsn);
             db.setUserName(QStringLiteral("sa"));
             break;
+        case TestBackend::Paradox:
+            break;
         }
     }
 
@@ -207,9 +304,8 @@ public:
 
         previousOdbcIni = env("ODBCINI");
         QFile base(previousOdbcIni);
-        if (!base.open(QIODevice::ReadOnly)) {
+        if (!base.open(QIODevice::ReadOnly))
             throw RuntimeError(QStringLiteral("Cannot read %1").arg(previousOdbcIni));
-        }
         const QStringList lines = QString::fromUtf8(base.readAll()).split(QLatin1Char('\n'));
         QStringList section;
         bool inBase = false;
@@ -221,9 +317,8 @@ public:
                 continue;
             }
             if (inBase && !trimmed.isEmpty() &&
-                !trimmed.startsWith(QLatin1String("Database"), Qt::CaseInsensitive)) {
+                !trimmed.startsWith(QLatin1String("Database"), Qt::CaseInsensitive))
                 section.append(trimmed);
-            }
         }
         if (section.isEmpty()) {
             throw RuntimeError(
@@ -234,9 +329,8 @@ public:
         section.append(QStringLiteral("Database=") + pgDatabase);
         iniFile = QDir(directory.path()).filePath(QStringLiteral("odbc.ini"));
         QFile ini(iniFile);
-        if (!ini.open(QIODevice::WriteOnly)) {
+        if (!ini.open(QIODevice::WriteOnly))
             throw RuntimeError(QStringLiteral("Cannot write %1").arg(iniFile));
-        }
         ini.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
                    section.join(QLatin1Char('\n')) + QLatin1Char('\n'))
                       .toUtf8());
@@ -255,9 +349,8 @@ public:
                 failure = admin.lastError().text();
             } else {
                 QSqlQuery query(admin);
-                if (!query.exec(sql)) {
+                if (!query.exec(sql))
                     failure = query.lastError().text();
-                }
             }
             admin.close();
             if (!failure.isEmpty()) {
@@ -288,12 +381,10 @@ public:
 
 TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
     : m_backend(backend), m_impl(std::make_unique<Impl>(backend)) {
-    if (!testBackendAvailable(backend)) {
+    if (!testBackendAvailable(backend))
         throw RuntimeError(QString::fromStdString(testBackendMissing(backend)));
-    }
-    if (!m_impl->directory.isValid()) {
+    if (!m_impl->directory.isValid())
         throw RuntimeError(QStringLiteral("No temporary directory"));
-    }
     m_database = std::make_unique<TDatabase>();
     m_database->setDatabaseName(databaseName);
     m_database->setLoginPrompt(false);
@@ -301,9 +392,8 @@ TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
     case TestBackend::Sqlite: {
         QFile file(QDir(m_impl->directory.path()).filePath(QStringLiteral("Confeccao.db")));
         // An empty file is an empty SQLite database; the layer itself never creates one.
-        if (!file.open(QIODevice::WriteOnly)) {
+        if (!file.open(QIODevice::WriteOnly))
             throw RuntimeError(QStringLiteral("Cannot create %1").arg(file.fileName()));
-        }
         file.close();
         m_settings = {QStringLiteral("Standard"), m_impl->directory.path()};
         m_impl->addRaw(QStringLiteral("QSQLITE"));
@@ -314,6 +404,12 @@ TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
         m_settings = {QStringLiteral("Interbase"),
                       QStringLiteral("localhost:") + m_impl->firebirdFile};
         m_impl->addRaw(QStringLiteral("QIBASE"));
+        break;
+    case TestBackend::Paradox:
+        // The tables come first: a folder is a Paradox one by its BR_REDUCAOZ.DB.
+        for (const QString& statement : schemaStatements(SchemaDialect::Paradox))
+            createParadoxTable(m_impl->directory.path(), statement);
+        m_settings = {QStringLiteral("Standard"), m_impl->directory.path()};
         break;
     case TestBackend::Odbc:
         m_impl->createPostgres();
@@ -331,10 +427,24 @@ TestDatabase::~TestDatabase() {
 }
 
 void TestDatabase::closeSetupConnection() {
+    if (!QSqlDatabase::contains(m_impl->rawName))
+        return;
     QSqlDatabase::database(m_impl->rawName, false).close();
 }
 
 bool TestDatabase::exec(const QString& sql) {
+    if (m_backend == TestBackend::Paradox) {
+        try {
+            const QString folder = m_impl->directory.path();
+            if (!paradoxDdl(folder, sql))
+                ParadoxScratch(folder).run(sql);
+        } catch (const RuntimeError& error) {
+            ADD_FAILURE() << "setup SQL failed on Paradox: " << error.message().toStdString()
+                          << "\n  " << sql.toStdString();
+            return false;
+        }
+        return true;
+    }
     QSqlQuery query(m_impl->raw());
     if (!query.exec(sql)) {
         ADD_FAILURE() << "setup SQL failed on " << testBackendName(m_backend) << ": "
@@ -345,16 +455,45 @@ bool TestDatabase::exec(const QString& sql) {
 }
 
 bool TestDatabase::exec(const QStringList& statements) {
-    for (const QString& sql : statements) {
-        if (!exec(sql)) {
+    for (const QString& sql : statements)
+        if (!exec(sql))
             return false;
-        }
-    }
     return true;
 }
 
 Rows TestDatabase::rows(const QString& select) {
     Rows result;
+    if (m_backend == TestBackend::Paradox) {
+        try {
+            ParadoxScratch scratch(m_impl->directory.path());
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(scratch.db(), select.toUtf8().constData(), -1, &stmt, nullptr) !=
+                SQLITE_OK)
+                throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(scratch.db())));
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                QStringList row;
+                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                    switch (sqlite3_column_type(stmt, i)) {
+                    case SQLITE_NULL:
+                        row.append(QStringLiteral("<null>"));
+                        break;
+                    case SQLITE_FLOAT:
+                        row.append(QString::number(sqlite3_column_double(stmt, i), 'g', 15));
+                        break;
+                    default:
+                        row.append(QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))));
+                    }
+                }
+                result.push_back(row);
+            }
+            sqlite3_finalize(stmt);
+        } catch (const RuntimeError& error) {
+            ADD_FAILURE() << "query failed on Paradox: " << error.message().toStdString() << "\n  "
+                          << select.toStdString();
+        }
+        return result;
+    }
     QSqlQuery query(m_impl->raw());
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -366,9 +505,8 @@ Rows TestDatabase::rows(const QString& select) {
     while (query.next()) {
         QStringList row;
         const int count = query.record().count();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
             row.append(valueText(query.value(i)));
-        }
         result.push_back(row);
     }
     return result;

@@ -35,6 +35,7 @@ enum class TestBackend {
     Sqlite,   // driver "STANDARD": Confeccao.db in a temporary directory; always available
     Firebird, // alias "Krevan": a new .fdb file in $ORVEK_TEST_FIREBIRD_DIR on localhost
     Odbc, // alias = a data source naming a new PostgreSQL database ($ORVEK_TEST_ODBC_DSN's server)
+    Paradox, // driver "STANDARD": a temporary folder of Paradox tables written through pxlib
 };
 
 using Rows = std::vector<QStringList>;
@@ -45,7 +46,7 @@ std::vector<TestBackend> allTestBackends();
 bool testBackendAvailable(TestBackend backend);
 // Why a back-end is not available, for GTEST_SKIP.
 std::string testBackendMissing(TestBackend backend);
-// "Sqlite", "Firebird", "Odbc".
+// "Sqlite", "Firebird", "Odbc", "Paradox".
 std::string testBackendName(TestBackend backend);
 struct TestBackendName {
     std::string operator()(const testing::TestParamInfo<TestBackend>& info) const {
@@ -77,8 +78,11 @@ public:
 
     // Raw setup SQL on a separate connection that commits each statement, outside the layer
     // under test (so no day conversion): write days as ISO literals '2024-03-15', which every
-    // engine reads alike. Fails the current test (ADD_FAILURE) with the engine's message and
-    // the statement when the engine rejects it; returns whether it succeeded.
+    // engine reads alike. On Paradox the folder's tables are copied into SQLite, the statement
+    // runs there and each table it wrote is written back whole through pxlib; CREATE TABLE
+    // (with SQL types) and DROP TABLE make and remove table files. Fails the current test
+    // (ADD_FAILURE) with the engine's message and the statement when the engine rejects it; returns
+    // whether it succeeded.
     bool exec(const QString& sql);
     bool exec(const QStringList& statements);
 

@@ -1,0 +1,606 @@
+#include "db/paradox/ParadoxBackend.h"
+
+#include "db/RuntimeError.h"
+#include "db/Schema.h"
+#include "db/sqlite/SqliteBackend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+// pxlib's header declares its C functions without C linkage.
+extern "C" {
+#include <paradox.h>
+}
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("Paradox", text);
+}
+
+// The tables the tool reads and writes, and which of them it writes.
+struct KnownTable {
+    const char* name;
+    bool target;
+};
+const KnownTable kTables[] = {
+    {"BR_REDUCAOZ", false},
+    {"BR_ITENS_RZ", false},
+    {"OrvekMestre", true},
+    {"OrvekAnalitico", true},
+};
+
+// The engine's database inside the temporary folder, as the SQLite back-end names it.
+const char* const kEngineFile = "Confeccao.db";
+
+void exec(sqlite3* db, const QString& sql) {
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+long long singleInteger(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
+    long long value = 0;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+QString quoted(const QString& name) {
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+// The Paradox field a column type of schema/paradox.sql names; false when it names none.
+bool fieldOfType(const QString& name, const QString& type, ParadoxField* field) {
+    static const QRegularExpression alpha(QStringLiteral("^ALPHA\\s*\\(\\s*(\\d+)\\s*\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString upper = type.trimmed().toUpper();
+    field->name = name;
+    const QRegularExpressionMatch m = alpha.match(upper);
+    if (m.hasMatch()) {
+        field->type = pxfAlpha;
+        field->length = m.captured(1).toInt();
+        return field->length >= 1 && field->length <= 255;
+    }
+    static const struct {
+        const char* name;
+        int type;
+        int length;
+    } kinds[] = {
+        {"DATE", pxfDate, 4},       {"SHORT", pxfShort, 2},    {"LONG", pxfLong, 4},
+        {"AUTOINC", pxfAutoInc, 4}, {"TIME", pxfTime, 4},      {"TIMESTAMP", pxfTimestamp, 8},
+        {"NUMBER", pxfNumber, 8},   {"MONEY", pxfCurrency, 8}, {"LOGICAL", pxfLogical, 1}};
+    for (const auto& kind : kinds) {
+        if (upper == QLatin1String(kind.name)) {
+            field->type = kind.type;
+            field->length = kind.length;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The rows of one source query, read from the engine's cursor, with the Paradox kind and file
+// named in the column types that declared fields refuse.
+class ParadoxCursor final : public Cursor {
+public:
+    ParadoxCursor(ParadoxBackend& owner, std::unique_ptr<Cursor> inner)
+        : Cursor(owner), m_inner(std::move(inner)), m_columns(m_inner->columns()) {
+        ++owner.m_openCursors;
+        for (ColumnInfo& column : m_columns) {
+            QString kind;
+            QString table;
+            if (paradoxDeclaredKind(column.typeName, &kind, &table)) {
+                QString file = table + QStringLiteral(".DB");
+                for (const auto& known : owner.m_tables)
+                    if (known.name == table && !known.file.isEmpty())
+                        file = QFileInfo(known.file).fileName();
+                column.typeName = tr("a %1 field of %2").arg(kind, file);
+            }
+        }
+    }
+    ~ParadoxCursor() override { release(); }
+
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+    bool eof() const override { return !attached() || !m_inner || m_inner->eof(); }
+    void next() override {
+        if (!eof())
+            m_inner->next();
+    }
+    bool isNull(int column) const override { return m_inner->isNull(column); }
+    QString text(int column) const override { return m_inner->text(column); }
+    qint32 integer(int column) const override { return m_inner->integer(column); }
+    QDateTime dateTime(int column) const override { return m_inner->dateTime(column); }
+
+protected:
+    void releaseResources() override {
+        m_inner.reset();
+        static_cast<ParadoxBackend*>(owner())->cursorClosed();
+    }
+
+private:
+    std::unique_ptr<Cursor> m_inner;
+    std::vector<ColumnInfo> m_columns;
+};
+
+ParadoxBackend::ParadoxBackend(const QStringList& params) : m_params(params) {
+    for (const KnownTable& known : kTables) {
+        Table table;
+        table.name = QString::fromLatin1(known.name);
+        table.target = known.target;
+        m_tables.push_back(table);
+    }
+}
+
+ParadoxBackend::~ParadoxBackend() {
+    close();
+}
+
+QString ParadoxBackend::folder(const QStringList& params) {
+    bool found = false;
+    const QString path = paramValue(params, QStringLiteral("PATH"), &found);
+    return found && !path.isEmpty() ? path : QDir::currentPath();
+}
+
+bool ParadoxBackend::isOpen() const {
+    return m_engine != nullptr && m_engine->isOpen();
+}
+
+ParadoxBackend::FileStamp ParadoxBackend::stampOf(const QString& file) {
+    FileStamp stamp;
+    struct stat info {};
+    if (!file.isEmpty() && ::stat(QFile::encodeName(file).constData(), &info) == 0) {
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.mtimeNs = (long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+void ParadoxBackend::open() {
+    if (isOpen())
+        return;
+    m_folder = folder(m_params);
+    if (!QFileInfo(m_folder).isDir())
+        throw RuntimeError(tr("The database directory %1 does not exist").arg(m_folder));
+    // The engine's copy lives in a file, so the page cache and not the data bounds memory.
+    QString base = qEnvironmentVariable("TMPDIR");
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        base = QStringLiteral("/var/tmp");
+    m_temp = std::make_unique<QTemporaryDir>(base + QStringLiteral("/orvek-paradox-XXXXXX"));
+    if (!m_temp->isValid()) {
+        const QString why = m_temp->errorString();
+        m_temp.reset();
+        throw RuntimeError(tr("Cannot make a temporary folder in %1: %2").arg(base, why));
+    }
+    const QString engineFile = m_temp->filePath(QLatin1String(kEngineFile));
+    try {
+        if (sqlite3_open_v2(QFile::encodeName(engineFile).constData(), &m_loader,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            throw RuntimeError(tr("Cannot create %1").arg(engineFile));
+        sqlite3_busy_timeout(m_loader, 5000);
+        exec(m_loader, QStringLiteral("PRAGMA journal_mode=WAL"));
+        // A copy made again on every opening: a crash loses nothing worth a flush.
+        exec(m_loader, QStringLiteral("PRAGMA synchronous=OFF"));
+        for (Table& table : m_tables)
+            table.file.clear();
+        loadTables(true);
+        m_engine =
+            std::make_unique<SqliteBackend>(QStringList{QStringLiteral("PATH=") + m_temp->path()});
+        m_engine->setDayPattern(m_pattern);
+        m_engine->open();
+    } catch (...) {
+        m_engine.reset();
+        if (m_loader != nullptr) {
+            sqlite3_close(m_loader);
+            m_loader = nullptr;
+        }
+        m_temp.reset();
+        throw;
+    }
+}
+
+void ParadoxBackend::close() {
+    releaseCursors();
+    if (m_engine) {
+        m_engine->close();
+        m_engine.reset();
+    }
+    if (m_loader != nullptr) {
+        sqlite3_close(m_loader);
+        m_loader = nullptr;
+    }
+    m_temp.reset();
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+    m_openCursors = 0;
+}
+
+void ParadoxBackend::loadTables(bool all) {
+    bool changed = false;
+    for (Table& table : m_tables) {
+        const QString file = findFileNoCase(m_folder, table.name + QStringLiteral(".DB"));
+        const FileStamp stamp = stampOf(file);
+        if (!all && !m_stale && file == table.file && stamp == table.stamp)
+            continue;
+        changed = true;
+        exec(m_loader, QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(table.name)));
+        table.file = file;
+        table.stamp = stamp;
+        table.info = {};
+        table.writtenRowid = 0;
+        if (file.isEmpty())
+            continue;
+        exec(m_loader, QStringLiteral("BEGIN"));
+        try {
+            table.info = loadParadoxTable(m_loader, file, table.name);
+            exec(m_loader, QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(m_loader, "ROLLBACK", nullptr, nullptr, nullptr);
+            table.file.clear();
+            throw;
+        }
+        table.writtenRowid = singleInteger(
+            m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table.name)));
+    }
+    m_stale = false;
+    if (!changed)
+        return;
+    // The correlated subqueries and NOT EXISTS look rows up through the SQLite schema's
+    // indexes; one whose table or columns this folder lacks is left out, and the query then
+    // says what is missing.
+    for (const SchemaObject& object : schemaObjects(SchemaDialect::Sqlite)) {
+        for (const QString& statement : object.statements) {
+            if (statement.trimmed().startsWith(QLatin1String("CREATE INDEX"),
+                                               Qt::CaseInsensitive)) {
+                QString sql = statement;
+                sql.replace(QRegularExpression(QStringLiteral("^\\s*CREATE INDEX"),
+                                               QRegularExpression::CaseInsensitiveOption),
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS"));
+                sqlite3_exec(m_loader, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+            }
+        }
+    }
+    // A Number or Money field is a double: beyond 13 integer digits an amount's cents are lost,
+    // and a summary row with a rounded amount is a wrong filing. Such an insert is refused
+    // alone, as the servers refuse an amount beyond their columns' precision.
+    const QString refusal =
+        tr("The amount has more digits than a Paradox Number or Money field keeps exactly");
+    for (const Table& table : m_tables) {
+        if (!table.target || table.file.isEmpty())
+            continue;
+        for (const ParadoxField& field : table.info.fields) {
+            if (field.type != pxfNumber && field.type != pxfCurrency)
+                continue;
+            QString message = refusal;
+            message.replace(QLatin1Char('\''), QLatin1String("''"));
+            exec(m_loader,
+                 QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN "
+                                "abs(NEW.%3) >= 1e13 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                     .arg(quoted(QStringLiteral("orvek_exact_%1_%2").arg(table.name, field.name)),
+                          quoted(table.name), quoted(field.name), message));
+        }
+    }
+    exec(m_loader, QStringLiteral("ANALYZE"));
+}
+
+void ParadoxBackend::refuseSourceWrite(const QString& sql) const {
+    static const QRegularExpression write(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = write.match(sql);
+    if (!m.hasMatch())
+        return;
+    for (const Table& table : m_tables)
+        if (table.target && table.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+            return;
+    // The engine's copy would take the change and the file never would: say so instead.
+    throw RuntimeError(tr("The tool writes only OrvekMestre and OrvekAnalitico in a folder of "
+                          "Paradox tables; %1 is not written")
+                           .arg(m.captured(1)));
+}
+
+bool ParadoxBackend::idle() const {
+    return m_openCursors == 0 && !(m_engine && m_engine->inTransaction());
+}
+
+void ParadoxBackend::reloadIfIdle() {
+    if (!idle())
+        return;
+    bool changed = m_stale;
+    for (const Table& table : m_tables) {
+        const QString file = findFileNoCase(m_folder, table.name + QStringLiteral(".DB"));
+        changed = changed || file != table.file || stampOf(file) != table.stamp;
+    }
+    if (!changed)
+        return;
+    // The engine's connections hold statements and triggers on the tables about to be made
+    // again: they are closed around it.
+    m_engine->close();
+    try {
+        loadTables(false);
+    } catch (...) {
+        m_stale = true;
+        m_engine->open();
+        throw;
+    }
+    m_engine->open();
+}
+
+void ParadoxBackend::lockFolder() {
+    if (m_lockFd >= 0 || *m_runLockHeld)
+        return;
+    const int fd =
+        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        throw RuntimeError(tr("Cannot open the folder %1: %2")
+                               .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        throw RuntimeError(tr("Another run of the tool is working on the tables of %1; try again "
+                              "when it has finished")
+                               .arg(m_folder));
+    }
+    m_lockFd = fd;
+}
+
+void ParadoxBackend::unlockIfIdle() {
+    if (m_lockFd >= 0 && idle()) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+void ParadoxBackend::cursorClosed() {
+    --m_openCursors;
+    unlockIfIdle();
+}
+
+void ParadoxBackend::checkWritable(const Table& table) const {
+    for (const char* name : {"PDOXUSRS.LCK", "PDOXUSRS.NET"}) {
+        const QString lock = findFileNoCase(m_folder, QString::fromLatin1(name));
+        if (!lock.isEmpty()) {
+            throw RuntimeError(
+                tr("%1 shows that a Paradox program is using the tables of this folder; nothing "
+                   "is written while it is there (remove it only when no such program has the "
+                   "folder open)")
+                    .arg(lock));
+        }
+    }
+    if (table.file.isEmpty())
+        return;
+    const QString base = QFileInfo(table.file).completeBaseName();
+    const QString lock = findFileNoCase(m_folder, base + QStringLiteral(".LCK"));
+    if (!lock.isEmpty()) {
+        throw RuntimeError(tr("%1 shows that another program has %2 open; nothing is written to "
+                              "it while the lock file is there")
+                               .arg(lock, QFileInfo(table.file).fileName()));
+    }
+    const QString index = findFileNoCase(m_folder, base + QStringLiteral(".PX"));
+    if (table.info.primaryKeyFields > 0 || !index.isEmpty()) {
+        throw RuntimeError(
+            tr("%1 is a keyed table (primary index %2); the tool cannot keep that "
+               "index exact, so it writes nothing to it")
+                .arg(QFileInfo(table.file).fileName(),
+                     index.isEmpty() ? base + QStringLiteral(".PX") : QFileInfo(index).fileName()));
+    }
+}
+
+void ParadoxBackend::writeBack() {
+    for (Table& table : m_tables) {
+        if (!table.target || table.file.isEmpty())
+            continue;
+        const QString name = quoted(table.name);
+        const long long last =
+            singleInteger(m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
+        const long long kept =
+            singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2")
+                                        .arg(name)
+                                        .arg(table.writtenRowid));
+        if (kept != table.info.records) {
+            m_stale = true;
+            throw RuntimeError(tr("Rows of %1 were changed or removed; the tool only adds rows to "
+                                  "Paradox tables, so the change was not written")
+                                   .arg(QFileInfo(table.file).fileName()));
+        }
+        if (last <= table.writtenRowid)
+            continue;
+        try {
+            checkWritable(table);
+            if (stampOf(table.file) != table.stamp) {
+                throw RuntimeError(tr("%1 was changed by another program during the run; "
+                                      "nothing was written to it")
+                                       .arg(table.file));
+            }
+            appendParadoxRows(table.info, m_loader, table.name, table.writtenRowid);
+        } catch (...) {
+            // The engine holds rows the file does not: it is copied again before the next use.
+            m_stale = true;
+            throw;
+        }
+        table.info.records =
+            int(singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1").arg(name)));
+        table.writtenRowid = last;
+        table.stamp = stampOf(table.file);
+    }
+}
+
+void ParadoxBackend::setDayPattern(const DayPattern& pattern) {
+    m_pattern = pattern;
+    if (m_engine)
+        m_engine->setDayPattern(pattern);
+}
+
+bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxField>* fields) {
+    static const QRegularExpression create(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = create.match(sql);
+    if (!m.hasMatch())
+        return false;
+    *name = m.captured(1);
+    const QString columns = m.captured(2);
+    fields->clear();
+    for (const QString& part : columns.split(QLatin1Char(','))) {
+        const QString column = part.trimmed();
+        const qsizetype space = column.indexOf(QRegularExpression(QStringLiteral("\\s")));
+        ParadoxField field;
+        if (space < 0 || !fieldOfType(column.left(space), column.mid(space + 1), &field)) {
+            throw RuntimeError(
+                tr("Column '%1' of table %2 names no Paradox field type").arg(column, *name));
+        }
+        fields->push_back(field);
+    }
+    return true;
+}
+
+bool createParadoxTable(const QString& folder, const QString& sql) {
+    QString name;
+    std::vector<ParadoxField> fields;
+    if (!parseParadoxCreate(sql, &name, &fields))
+        return false;
+    const QString existing = findFileNoCase(folder, name + QStringLiteral(".DB"));
+    if (!existing.isEmpty())
+        throw RuntimeError(tr("The table %1 already exists").arg(existing));
+    writeParadoxTable(QDir(folder).filePath(name + QStringLiteral(".DB")), fields, 1252, nullptr,
+                      {});
+    return true;
+}
+
+void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& params) {
+    if (!isOpen())
+        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+    if (createParadoxTable(m_folder, sql)) {
+        m_stale = true;
+        reloadIfIdle();
+        return;
+    }
+    refuseSourceWrite(sql);
+    lockFolder();
+    const bool autoCommit = !m_engine->inTransaction();
+    try {
+        reloadIfIdle();
+        if (autoCommit) {
+            for (const Table& table : m_tables)
+                if (table.target)
+                    checkWritable(table);
+        }
+        m_engine->execute(sql, params);
+        if (autoCommit)
+            writeBack();
+    } catch (...) {
+        unlockIfIdle();
+        throw;
+    }
+    unlockIfIdle();
+}
+
+std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
+                                                   const std::vector<QDate>& params) {
+    if (!isOpen())
+        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+    lockFolder();
+    try {
+        reloadIfIdle();
+        return std::make_unique<ParadoxCursor>(*this, m_engine->openCursor(sql, params));
+    } catch (...) {
+        unlockIfIdle();
+        throw;
+    }
+}
+
+void ParadoxBackend::startTransaction() {
+    if (!isOpen())
+        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+    lockFolder();
+    try {
+        reloadIfIdle();
+        // Refused before any row is written, not at the first commit.
+        for (const Table& table : m_tables)
+            if (table.target)
+                checkWritable(table);
+        m_engine->startTransaction();
+    } catch (...) {
+        unlockIfIdle();
+        throw;
+    }
+}
+
+void ParadoxBackend::commit() {
+    m_engine->commit();
+    try {
+        writeBack();
+    } catch (...) {
+        unlockIfIdle();
+        throw;
+    }
+    unlockIfIdle();
+}
+
+void ParadoxBackend::rollback() {
+    m_engine->rollback();
+    unlockIfIdle();
+}
+
+bool ParadoxBackend::inTransaction() const {
+    return m_engine && m_engine->inTransaction();
+}
+
+bool ParadoxBackend::hasObject(const QString& name) {
+    return !findFileNoCase(folder(m_params), name + QStringLiteral(".DB")).isEmpty();
+}
+
+namespace {
+
+class FolderRunLock final : public RunLock {
+public:
+    FolderRunLock(int fd, std::shared_ptr<bool> held) : m_fd(fd), m_held(std::move(held)) {
+        *m_held = true;
+    }
+    ~FolderRunLock() override {
+        *m_held = false;
+        ::close(m_fd);
+    }
+
+private:
+    int m_fd;
+    std::shared_ptr<bool> m_held;
+};
+
+} // namespace
+
+std::unique_ptr<RunLock> ParadoxBackend::lockRun(const RunLockWait& wait) {
+    const QString dir = m_folder.isEmpty() ? folder(m_params) : m_folder;
+    return waitForRunLock(wait, dir, [this, dir]() -> std::unique_ptr<RunLock> {
+        const int fd =
+            ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            throw RuntimeError(tr("Cannot open the folder %1: %2")
+                                   .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<FolderRunLock>(fd, m_runLockHeld);
+    });
+}

@@ -1,0 +1,907 @@
+#include "db/paradox/ParadoxTable.h"
+
+#include "db/RuntimeError.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+// pxlib's header declares its C functions without C linkage.
+extern "C" {
+#include <paradox.h>
+}
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+// Paradox days count from 1 January of year 1 as day 1; a Julian day number is this much more.
+constexpr qint64 kJulianOffset = 1721425;
+constexpr qint64 kMsPerDay = 86400000;
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("Paradox", text);
+}
+
+class PagedFile;
+
+// Keeps pxlib's last error instead of its default of printing it; pxlib hands it to the
+// error handler and so to the input and output functions below.
+struct PxErrors {
+    QString last;
+    PagedFile* file = nullptr;
+};
+
+void errorHandler(pxdoc_t*, int, const char* message, void* data) {
+    static_cast<PxErrors*>(data)->last = QString::fromLocal8Bit(message).trimmed();
+}
+
+// A file seen through a few cached pages. pxlib seeks and reads the whole header again for
+// every record it writes; through plain stdio that is some hundred system calls a record. Here
+// those land in memory, and memory stays bounded by the page count, not the table's size.
+class PagedFile {
+public:
+    PagedFile(int fd, off_t size) : m_fd(fd), m_size(size) {}
+    ~PagedFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PagedFile(const PagedFile&) = delete;
+    PagedFile& operator=(const PagedFile&) = delete;
+
+    // A stdio stream over this file; the stream does not own it.
+    FILE* stream() {
+        static const cookie_io_functions_t functions = {
+            [](void* c, char* buf, size_t size) -> ssize_t {
+                return static_cast<PagedFile*>(c)->read(buf, size);
+            },
+            [](void* c, const char* buf, size_t size) -> ssize_t {
+                return static_cast<PagedFile*>(c)->write(buf, size);
+            },
+            [](void* c, off64_t* offset, int whence) -> int {
+                return static_cast<PagedFile*>(c)->seek(offset, whence);
+            },
+            [](void*) -> int { return 0; },
+        };
+        FILE* fp = fopencookie(this, "r+", functions);
+        if (fp != nullptr) {
+            // Unbuffered, stdio would fetch pxlib's reads a byte at a time; a buffer larger
+            // than a header or a block refills with one copy after each of pxlib's seeks.
+            std::setvbuf(fp, nullptr, _IOFBF, 4096);
+        }
+        return fp;
+    }
+
+    // Writes the changed pages and flushes the file to disk. False on an error (errno set).
+    bool sync() {
+        for (auto& [index, page] : m_pages)
+            if (!flushPage(index, page))
+                return false;
+        return m_ioError == 0 && ::fsync(m_fd) == 0;
+    }
+    int ioError() const { return m_ioError; }
+
+    off_t position() const { return m_position; }
+    void setPosition(off_t position) { m_position = position; }
+
+private:
+    static constexpr off_t kPageSize = 64 * 1024;
+    static constexpr size_t kMaxPages = 32;
+    struct Page {
+        QByteArray bytes;
+        bool dirty = false;
+        unsigned long long used = 0;
+    };
+
+    bool flushPage(off_t index, Page& page) {
+        if (!page.dirty)
+            return true;
+        const off_t start = index * kPageSize;
+        const off_t length = std::min<off_t>(kPageSize, m_size - start);
+        if (length > 0 && ::pwrite(m_fd, page.bytes.constData(), size_t(length), start) != length) {
+            m_ioError = errno != 0 ? errno : EIO;
+            return false;
+        }
+        page.dirty = false;
+        return true;
+    }
+
+    Page* page(off_t index) {
+        // pxlib works on the header and on one block at a time.
+        if (m_lastPage != nullptr && m_lastIndex == index)
+            return m_lastPage;
+        m_lastPage = lookUp(index);
+        m_lastIndex = index;
+        return m_lastPage;
+    }
+
+    Page* lookUp(off_t index) {
+        const auto found = m_pages.find(index);
+        if (found != m_pages.end()) {
+            found->second.used = ++m_clock;
+            return &found->second;
+        }
+        if (m_pages.size() >= kMaxPages) {
+            auto oldest = m_pages.begin();
+            for (auto it = m_pages.begin(); it != m_pages.end(); ++it)
+                if (it->second.used < oldest->second.used)
+                    oldest = it;
+            if (!flushPage(oldest->first, oldest->second))
+                return nullptr;
+            m_pages.erase(oldest);
+        }
+        Page fresh;
+        fresh.bytes = QByteArray(qsizetype(kPageSize), '\0');
+        const ssize_t got = ::pread(m_fd, fresh.bytes.data(), size_t(kPageSize), index * kPageSize);
+        if (got < 0) {
+            m_ioError = errno;
+            return nullptr;
+        }
+        fresh.used = ++m_clock;
+        return &m_pages.emplace(index, std::move(fresh)).first->second;
+    }
+
+public:
+    ssize_t read(char* buf, size_t size) {
+        size_t done = 0;
+        while (done < size && m_position < m_size) {
+            Page* p = page(m_position / kPageSize);
+            if (p == nullptr)
+                return -1;
+            const off_t inPage = m_position % kPageSize;
+            const size_t n = size_t(
+                std::min<off_t>({kPageSize - inPage, off_t(size - done), m_size - m_position}));
+            std::memcpy(buf + done, p->bytes.constData() + inPage, n);
+            done += n;
+            m_position += off_t(n);
+        }
+        return ssize_t(done);
+    }
+
+    ssize_t write(const char* buf, size_t size) {
+        size_t done = 0;
+        while (done < size) {
+            Page* p = page(m_position / kPageSize);
+            if (p == nullptr)
+                return done > 0 ? ssize_t(done) : -1;
+            const off_t inPage = m_position % kPageSize;
+            const size_t n = size_t(std::min<off_t>(kPageSize - inPage, off_t(size - done)));
+            std::memcpy(p->bytes.data() + inPage, buf + done, n);
+            p->dirty = true;
+            done += n;
+            m_position += off_t(n);
+            m_size = std::max(m_size, m_position);
+        }
+        return ssize_t(done);
+    }
+
+    int seek(off64_t* offset, int whence) {
+        const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m_position : m_size;
+        if (base + *offset < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        m_position = base + *offset;
+        *offset = m_position;
+        return 0;
+    }
+
+private:
+    int m_fd;
+    off_t m_size;
+    off_t m_position = 0;
+    int m_ioError = 0;
+    unsigned long long m_clock = 0;
+    std::map<off_t, Page> m_pages;
+    off_t m_lastIndex = -1;
+    Page* m_lastPage = nullptr;
+};
+
+// pxlib's input and output, straight to the pages: through stdio, its seek, tell, read and
+// write for every record cost more than the rest of the work.
+PagedFile* pagedFileOf(pxdoc_t* p) {
+    return static_cast<PxErrors*>(p->errorhandler_user_data)->file;
+}
+size_t pxRead(pxdoc_t* p, pxstream_t*, size_t size, void* buffer) {
+    const ssize_t done = pagedFileOf(p)->read(static_cast<char*>(buffer), size);
+    return done < 0 ? 0 : size_t(done);
+}
+int pxSeek(pxdoc_t* p, pxstream_t*, long offset, int whence) {
+    off64_t position = offset;
+    return pagedFileOf(p)->seek(&position, whence);
+}
+long pxTell(pxdoc_t* p, pxstream_t*) {
+    return long(pagedFileOf(p)->position());
+}
+size_t pxWrite(pxdoc_t* p, pxstream_t*, size_t size, void* buffer) {
+    const ssize_t done = pagedFileOf(p)->write(static_cast<const char*>(buffer), size);
+    return done < 0 ? 0 : size_t(done);
+}
+
+// One pxlib document over a paged file, with its error text, freed on every path.
+class PxDoc {
+public:
+    PxDoc() {
+        static const bool booted = [] {
+            PX_boot();
+            return true;
+        }();
+        (void)booted;
+        m_doc = PX_new3(errorHandler, nullptr, nullptr, nullptr, &m_errors);
+        if (m_doc == nullptr)
+            throw RuntimeError(tr("pxlib cannot start a table"));
+    }
+    ~PxDoc() {
+        if (m_open)
+            PX_close(m_doc);
+        PX_delete(m_doc);
+        if (m_fp != nullptr)
+            std::fclose(m_fp);
+    }
+    PxDoc(const PxDoc&) = delete;
+    PxDoc& operator=(const PxDoc&) = delete;
+
+    pxdoc_t* get() const { return m_doc; }
+    QString error() const { return m_errors.last; }
+
+    void open(const QString& file, bool forWriting) {
+        attach(file, forWriting ? O_RDWR : O_RDONLY);
+        if (PX_open_fp(m_doc, m_fp) < 0) {
+            throw RuntimeError(
+                tr("%1 is not a Paradox table pxlib can read: %2").arg(file, error()));
+        }
+        m_open = true;
+        directIo();
+    }
+    void create(const QString& file, const std::vector<ParadoxField>& fields, int codePage) {
+        attach(file, O_RDWR | O_CREAT | O_TRUNC);
+        auto* pxf = static_cast<pxfield_t*>(std::malloc(sizeof(pxfield_t) * fields.size()));
+        for (size_t i = 0; i < fields.size(); ++i) {
+            pxf[i].px_fname = strdup(fields[i].name.toLatin1().constData());
+            pxf[i].px_ftype = char(fields[i].type);
+            pxf[i].px_flen = fields[i].length;
+            pxf[i].px_fdc = fields[i].decimals;
+        }
+        if (PX_create_fp(m_doc, pxf, int(fields.size()), m_fp, pxfFileTypNonIndexDB) < 0)
+            throw RuntimeError(tr("Cannot create the table %1: %2").arg(file, error()));
+        m_open = true;
+        directIo();
+        const QByteArray page = QByteArray::number(codePage);
+        PX_set_parameter(m_doc, "codepage", page.constData());
+        const QByteArray table = QFileInfo(file).completeBaseName().toLatin1();
+        PX_set_parameter(m_doc, "tablename", table.constData());
+    }
+    // Writes the header, flushes the file to disk and releases it. Throws when that fails.
+    // pxlib 0.6.8 writes code page 1252 into every header it creates and takes no other: a
+    // table written in another code page gets it in the header's DOS code page word.
+    void closeSynced(const QString& file, int codePage = 1252) {
+        PX_close(m_doc);
+        m_open = false;
+        if (codePage != 1252) {
+            off64_t codePageOffset = 0x6A;
+            const char bytes[2] = {char(codePage & 0xFF), char((codePage >> 8) & 0xFF)};
+            m_file->seek(&codePageOffset, SEEK_SET);
+            m_file->write(bytes, 2);
+        }
+        std::fflush(m_fp);
+        const bool ok = m_file->sync();
+        const int saved = m_file->ioError() != 0 ? m_file->ioError() : errno;
+        std::fclose(m_fp);
+        m_fp = nullptr;
+        m_file.reset();
+        if (!ok) {
+            throw RuntimeError(
+                tr("Cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(saved))));
+        }
+    }
+
+private:
+    // From here on pxlib reads and writes the pages itself, where stdio left off.
+    void directIo() {
+        std::fflush(m_fp);
+        m_file->setPosition(std::ftell(m_fp));
+        m_errors.file = m_file.get();
+        m_doc->read = pxRead;
+        m_doc->seek = pxSeek;
+        m_doc->tell = pxTell;
+        m_doc->write = pxWrite;
+        if (m_doc->px_stream != nullptr) {
+            m_doc->px_stream->read = pxRead;
+            m_doc->px_stream->seek = pxSeek;
+            m_doc->px_stream->tell = pxTell;
+            m_doc->px_stream->write = pxWrite;
+        }
+    }
+
+    void attach(const QString& file, int flags) {
+        const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            throw RuntimeError(
+                tr("Cannot open %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        struct stat info {};
+        ::fstat(fd, &info);
+        m_file = std::make_unique<PagedFile>(fd, info.st_size);
+        m_fp = m_file->stream();
+        if (m_fp == nullptr)
+            throw RuntimeError(tr("Cannot open %1").arg(file));
+    }
+
+    PxErrors m_errors;
+    pxdoc_t* m_doc = nullptr;
+    std::unique_ptr<PagedFile> m_file;
+    FILE* m_fp = nullptr;
+    bool m_open = false;
+};
+
+// A code page conversion through iconv.
+class Converter {
+public:
+    Converter(const char* to, const char* from) { m_cd = iconv_open(to, from); }
+    ~Converter() {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // False when a character has no place in the target code page.
+    bool convert(const char* in, size_t inLength, QByteArray& out, bool keepUnmapped) {
+        out.resize(qsizetype(inLength * 4 + 8));
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in);
+        char* outPtr = out.data();
+        size_t outLeft = size_t(out.size());
+        while (inLength > 0) {
+            if (iconv(m_cd, &inPtr, &inLength, &outPtr, &outLeft) != size_t(-1))
+                break;
+            if (errno != EILSEQ && errno != EINVAL)
+                return false;
+            if (!keepUnmapped)
+                return false;
+            // A byte the code page leaves undefined reads as the Latin-1 character of that
+            // code rather than ending the run.
+            const unsigned char byte = static_cast<unsigned char>(*inPtr);
+            *outPtr++ = char(0xC0 | (byte >> 6));
+            *outPtr++ = char(0x80 | (byte & 0x3F));
+            outLeft -= 2;
+            ++inPtr;
+            --inLength;
+        }
+        out.resize(outPtr - out.data());
+        return true;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+QByteArray codePageName(int codePage) {
+    return "CP" + QByteArray::number(codePage > 0 ? codePage : 1252);
+}
+
+bool allZero(const char* data, int length) {
+    for (int i = 0; i < length; ++i)
+        if (data[i] != 0)
+            return false;
+    return true;
+}
+
+QString msText(qint64 ms) {
+    const QTime time = QTime(0, 0).addMSecs(int(ms));
+    return time.toString(ms % 1000 != 0 ? QStringLiteral("HH:mm:ss.zzz")
+                                        : QStringLiteral("HH:mm:ss"));
+}
+
+QString quoted(const QString& name) {
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+struct Stmt {
+    Stmt(sqlite3* db, const QString& sql) {
+        const QByteArray utf8 = sql.toUtf8();
+        check(db, sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr));
+    }
+    ~Stmt() { sqlite3_finalize(stmt); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* stmt = nullptr;
+};
+
+ParadoxTableInfo headerOf(const PxDoc& doc, const QString& file) {
+    pxhead_t* head = doc.get()->px_head;
+    ParadoxTableInfo info;
+    info.file = file;
+    info.codePage = head->px_doscodepage > 0 ? head->px_doscodepage : 1252;
+    info.records = head->px_numrecords;
+    info.primaryKeyFields = head->px_primarykeyfields;
+    if (head->px_encryption != 0) {
+        throw RuntimeError(
+            tr("%1 is encrypted; the tool reads no password-protected table").arg(file));
+    }
+    for (int i = 0; i < head->px_numfields; ++i) {
+        const pxfield_t& f = head->px_fields[i];
+        info.fields.push_back({QString::fromLatin1(f.px_fname),
+                               static_cast<unsigned char>(f.px_ftype), f.px_flen, f.px_fdc});
+    }
+    return info;
+}
+
+QString fieldText(const QString& table, const ParadoxField& field) {
+    return tr("field %1 of %2").arg(field.name, QFileInfo(table).fileName());
+}
+
+// A day as text the way the engine over the tables stores it: ISO, the time only when not
+// midnight.
+QString dayTimeText(qint64 ms) {
+    const qint64 days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+    const qint64 rest = ms - days * kMsPerDay;
+    const QString day = QDate::fromJulianDay(days + kJulianOffset).toString(Qt::ISODate);
+    return rest == 0 ? day : day + QLatin1Char(' ') + msText(rest);
+}
+
+// Reads 'YYYY-MM-DD', 'YYYY-MM-DD HH:MM:SS[.zzz]' or 'YYYY-MM-DDTHH...'; false when it is none.
+bool parseDayTime(const QString& text, QDate* day, qint64* msOfDay) {
+    *day = QDate::fromString(text.left(10), Qt::ISODate);
+    *msOfDay = 0;
+    if (!day->isValid())
+        return false;
+    if (text.size() == 10)
+        return true;
+    if (text[10] != QLatin1Char(' ') && text[10] != QLatin1Char('T'))
+        return false;
+    const QTime time = QTime::fromString(text.mid(11), Qt::ISODateWithMs);
+    if (!time.isValid())
+        return false;
+    *msOfDay = time.msecsSinceStartOfDay();
+    return true;
+}
+
+// Fills one record buffer from the current row of stmt, field by field.
+class RecordWriter {
+public:
+    RecordWriter(pxdoc_t* doc, const ParadoxTableInfo& table)
+        : m_doc(doc), m_table(table),
+          m_toCodePage(codePageName(table.codePage).constData(), "UTF-8") {
+        if (!m_toCodePage.valid()) {
+            throw RuntimeError(tr("Code page %1 of %2 is not known here")
+                                   .arg(table.codePage)
+                                   .arg(QFileInfo(table.file).fileName()));
+        }
+        int size = 0;
+        for (const ParadoxField& field : table.fields)
+            size += field.length;
+        m_record.resize(size);
+    }
+
+    char* fill(sqlite3_stmt* stmt) {
+        std::memset(m_record.data(), 0, size_t(m_record.size()));
+        int offset = 0;
+        for (size_t i = 0; i < m_table.fields.size(); ++i) {
+            const ParadoxField& field = m_table.fields[i];
+            if (sqlite3_column_type(stmt, int(i)) != SQLITE_NULL)
+                put(field, m_record.data() + offset, stmt, int(i));
+            offset += field.length;
+        }
+        return m_record.data();
+    }
+
+private:
+    [[noreturn]] void refuse(const ParadoxField& field, const QString& value,
+                             const QString& why) const {
+        throw RuntimeError(
+            tr("'%1' cannot be written to %2: %3").arg(value, fieldText(m_table.file, field), why));
+    }
+
+    void put(const ParadoxField& field, char* data, sqlite3_stmt* stmt, int column) {
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                              sqlite3_column_bytes(stmt, column));
+        const int type = sqlite3_column_type(stmt, column);
+        switch (field.type) {
+        case pxfAlpha: {
+            const QByteArray utf8 = text.toUtf8();
+            QByteArray bytes;
+            if (!m_toCodePage.convert(utf8.constData(), size_t(utf8.size()), bytes, false)) {
+                refuse(field, text,
+                       tr("code page %1 has no place for one of its characters")
+                           .arg(m_table.codePage));
+            }
+            if (bytes.size() > field.length)
+                refuse(field, text, tr("the field holds %1 characters").arg(field.length));
+            std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+            return;
+        }
+        case pxfShort:
+        case pxfLong:
+        case pxfAutoInc: {
+            bool ok = type == SQLITE_INTEGER;
+            qint64 value = sqlite3_column_int64(stmt, column);
+            if (type == SQLITE_FLOAT) {
+                const double d = sqlite3_column_double(stmt, column);
+                ok = std::floor(d) == d;
+                value = qint64(d);
+            } else if (type == SQLITE_TEXT) {
+                value = text.toLongLong(&ok);
+            }
+            const qint64 low = field.type == pxfShort ? -32767 : -2147483647;
+            const qint64 high = field.type == pxfShort ? 32767 : 2147483647;
+            if (!ok || value < low || value > high)
+                refuse(field, text, tr("it is not an integer from %1 to %2").arg(low).arg(high));
+            if (field.type == pxfShort)
+                PX_put_data_short(m_doc, data, field.length, short(value));
+            else
+                PX_put_data_long(m_doc, data, field.length, int(value));
+            return;
+        }
+        case pxfDate:
+        case pxfTimestamp: {
+            QDate day;
+            qint64 ms = 0;
+            if (!parseDayTime(text, &day, &ms) || (field.type == pxfDate && ms != 0) ||
+                day.year() < 1)
+                refuse(field, text, tr("it is not a day"));
+            const qint64 days = day.toJulianDay() - kJulianOffset;
+            if (field.type == pxfDate)
+                PX_put_data_long(m_doc, data, field.length, int(days));
+            else
+                PX_put_data_double(m_doc, data, field.length, double(days * kMsPerDay + ms));
+            return;
+        }
+        case pxfTime: {
+            const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
+            if (!time.isValid())
+                refuse(field, text, tr("it is not a time of day"));
+            PX_put_data_long(m_doc, data, field.length, time.msecsSinceStartOfDay());
+            return;
+        }
+        case pxfNumber:
+        case pxfCurrency: {
+            bool ok = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+            double value = sqlite3_column_double(stmt, column);
+            if (type == SQLITE_TEXT)
+                value = text.toDouble(&ok);
+            if (!ok || !std::isfinite(value))
+                refuse(field, text, tr("it is not a number"));
+            PX_put_data_double(m_doc, data, field.length, value);
+            return;
+        }
+        case pxfLogical:
+            PX_put_data_byte(m_doc, data, field.length,
+                             sqlite3_column_int(stmt, column) != 0 ? 1 : 0);
+            return;
+        default:
+            refuse(field, text, tr("the tool writes no %1 field").arg(paradoxKindName(field.type)));
+        }
+    }
+
+    pxdoc_t* m_doc;
+    const ParadoxTableInfo& m_table;
+    Converter m_toCodePage;
+    QByteArray m_record;
+};
+
+void syncDirectory(const QString& dir) {
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString besideName(const QString& file) {
+    return file + QStringLiteral(".orvek-new");
+}
+
+// Moves the finished copy over the table and makes the rename itself durable.
+void replaceWith(const QString& copy, const QString& file) {
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) !=
+        0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(copy);
+        throw RuntimeError(tr("Cannot replace %1: %2").arg(file, why));
+    }
+    syncDirectory(QFileInfo(file).absolutePath());
+}
+
+void copyFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw RuntimeError(tr("Cannot copy %1 beside itself to write it").arg(from));
+    QFile::setPermissions(to, QFile::permissions(from));
+}
+
+} // namespace
+
+QString findFileNoCase(const QString& dir, const QString& fileName) {
+    const QDir folder(dir);
+    if (folder.exists(fileName))
+        return folder.filePath(fileName);
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries)
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    return {};
+}
+
+QString paradoxKindName(int type) {
+    switch (type) {
+    case pxfAlpha:
+        return QStringLiteral("Alpha");
+    case pxfDate:
+        return QStringLiteral("Date");
+    case pxfShort:
+        return QStringLiteral("Short");
+    case pxfLong:
+        return QStringLiteral("Long Integer");
+    case pxfCurrency:
+        return QStringLiteral("Money");
+    case pxfNumber:
+        return QStringLiteral("Number");
+    case pxfLogical:
+        return QStringLiteral("Logical");
+    case pxfMemoBLOb:
+        return QStringLiteral("Memo");
+    case pxfBLOb:
+        return QStringLiteral("Binary");
+    case pxfFmtMemoBLOb:
+        return QStringLiteral("Formatted Memo");
+    case pxfOLE:
+        return QStringLiteral("OLE");
+    case pxfGraphic:
+        return QStringLiteral("Graphic");
+    case pxfTime:
+        return QStringLiteral("Time");
+    case pxfTimestamp:
+        return QStringLiteral("Timestamp");
+    case pxfAutoInc:
+        return QStringLiteral("Autoincrement");
+    case pxfBCD:
+        return QStringLiteral("BCD");
+    case pxfBytes:
+        return QStringLiteral("Bytes");
+    default:
+        return QStringLiteral("unknown (type %1)").arg(type);
+    }
+}
+
+bool paradoxDeclaredKind(const QString& declared, QString* kind, QString* table) {
+    static const QLatin1String prefix("PARADOX_");
+    if (!declared.startsWith(prefix))
+        return false;
+    const qsizetype sep = declared.indexOf(QLatin1Char('_'), prefix.size());
+    if (sep < 0)
+        return false;
+    bool ok = false;
+    const int type = declared.mid(prefix.size(), sep - prefix.size()).toInt(&ok);
+    if (!ok)
+        return false;
+    *kind = paradoxKindName(type);
+    *table = declared.mid(sep + 1);
+    return true;
+}
+
+QString sqliteColumns(const std::vector<ParadoxField>& fields, const QString& tableName) {
+    QStringList columns;
+    for (const ParadoxField& field : fields) {
+        QString type;
+        switch (field.type) {
+        case pxfAlpha:
+            type = QStringLiteral("VARCHAR(%1)").arg(field.length);
+            break;
+        case pxfShort:
+        case pxfLong:
+        case pxfAutoInc:
+            type = QStringLiteral("INTEGER");
+            break;
+        case pxfDate:
+            type = QStringLiteral("DATE");
+            break;
+        case pxfTime:
+            type = QStringLiteral("TIME");
+            break;
+        case pxfTimestamp:
+            type = QStringLiteral("TIMESTAMP");
+            break;
+        default:
+            // One identifier, so SQLite keeps it whole as the declared type.
+            type = QStringLiteral("PARADOX_%1_%2").arg(field.type).arg(tableName);
+            break;
+        }
+        columns.append(quoted(field.name) + QLatin1Char(' ') + type);
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+ParadoxTableInfo readParadoxHeader(const QString& file) {
+    PxDoc doc;
+    doc.open(file, false);
+    return headerOf(doc, file);
+}
+
+ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QString& name) {
+    PxDoc doc;
+    doc.open(file, false);
+    ParadoxTableInfo info = headerOf(doc, file);
+    Converter fromCodePage("UTF-8", codePageName(info.codePage).constData());
+    if (!fromCodePage.valid())
+        throw RuntimeError(tr("Code page %1 of %2 is not known here").arg(info.codePage).arg(file));
+    check(db, sqlite3_exec(db,
+                           QStringLiteral("CREATE TABLE %1 (%2)")
+                               .arg(quoted(name), sqliteColumns(info.fields, name))
+                               .toUtf8()
+                               .constData(),
+                           nullptr, nullptr, nullptr));
+    QStringList marks;
+    for (size_t i = 0; i < info.fields.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    Stmt insert(db, QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                        .arg(quoted(name), marks.join(QLatin1Char(','))));
+    QByteArray record(PX_get_recordsize(doc.get()), 0);
+    QByteArray text;
+    for (int r = 0; r < info.records; ++r) {
+        if (PX_get_record(doc.get(), r, record.data()) == nullptr) {
+            throw RuntimeError(
+                tr("Cannot read record %1 of %2: %3").arg(r + 1).arg(file, doc.error()));
+        }
+        sqlite3_reset(insert.stmt);
+        sqlite3_clear_bindings(insert.stmt);
+        int offset = 0;
+        for (size_t i = 0; i < info.fields.size(); ++i) {
+            const ParadoxField& field = info.fields[i];
+            char* data = record.data() + offset;
+            offset += field.length;
+            const int column = int(i) + 1;
+            // pxlib reads an empty Long Integer or Date as -2147483648 and calls it a value:
+            // the field's bytes decide.
+            if (allZero(data, field.length))
+                continue;
+            switch (field.type) {
+            case pxfAlpha: {
+                const int length = int(qstrnlen(data, uint(field.length)));
+                fromCodePage.convert(data, size_t(length), text, true);
+                sqlite3_bind_text(insert.stmt, column, text.constData(), int(text.size()),
+                                  SQLITE_TRANSIENT);
+                break;
+            }
+            case pxfShort: {
+                short value = 0;
+                PX_get_data_short(doc.get(), data, field.length, &value);
+                sqlite3_bind_int(insert.stmt, column, value);
+                break;
+            }
+            case pxfLong:
+            case pxfAutoInc:
+            case pxfDate:
+            case pxfTime: {
+                long value = 0;
+                PX_get_data_long(doc.get(), data, field.length, &value);
+                if (field.type == pxfLong || field.type == pxfAutoInc) {
+                    sqlite3_bind_int64(insert.stmt, column, value);
+                    break;
+                }
+                const QByteArray day =
+                    (field.type == pxfDate
+                         ? QDate::fromJulianDay(value + kJulianOffset).toString(Qt::ISODate)
+                         : msText(value))
+                        .toLatin1();
+                sqlite3_bind_text(insert.stmt, column, day.constData(), int(day.size()),
+                                  SQLITE_TRANSIENT);
+                break;
+            }
+            case pxfTimestamp: {
+                double value = 0;
+                PX_get_data_double(doc.get(), data, field.length, &value);
+                const QByteArray day = dayTimeText(qint64(std::llround(value))).toLatin1();
+                sqlite3_bind_text(insert.stmt, column, day.constData(), int(day.size()),
+                                  SQLITE_TRANSIENT);
+                break;
+            }
+            case pxfNumber:
+            case pxfCurrency: {
+                double value = 0;
+                PX_get_data_double(doc.get(), data, field.length, &value);
+                sqlite3_bind_double(insert.stmt, column, value);
+                break;
+            }
+            case pxfLogical: {
+                char value = 0;
+                PX_get_data_byte(doc.get(), data, field.length, &value);
+                sqlite3_bind_int(insert.stmt, column, value != 0 ? 1 : 0);
+                break;
+            }
+            case pxfBCD: {
+                char* value = nullptr;
+                if (PX_get_data_bcd(doc.get(), reinterpret_cast<unsigned char*>(data),
+                                    field.decimals, &value) > 0 &&
+                    value != nullptr) {
+                    sqlite3_bind_text(insert.stmt, column, value, -1, SQLITE_TRANSIENT);
+                    doc.get()->free(doc.get(), value);
+                }
+                break;
+            }
+            default:
+                // Memos, pictures and bytes stay NULL: no declared field takes them.
+                break;
+            }
+        }
+        check(db, sqlite3_step(insert.stmt));
+    }
+    return info;
+}
+
+void appendParadoxRows(const ParadoxTableInfo& table, sqlite3* db, const QString& source,
+                       long long afterRowid) {
+    Stmt select(
+        db, QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid").arg(quoted(source)));
+    sqlite3_bind_int64(select.stmt, 1, afterRowid);
+    const QString copy = besideName(table.file);
+    copyFile(table.file, copy);
+    try {
+        PxDoc doc;
+        doc.open(copy, true);
+        RecordWriter writer(doc.get(), table);
+        int rc;
+        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW)
+            if (PX_put_recordn(doc.get(), writer.fill(select.stmt), PX_get_num_records(doc.get())) <
+                0)
+                throw RuntimeError(tr("Cannot write %1: %2").arg(table.file, doc.error()));
+        check(db, rc);
+        doc.closeSynced(copy);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    replaceWith(copy, table.file);
+}
+
+void writeParadoxTable(const QString& file, const std::vector<ParadoxField>& fields, int codePage,
+                       sqlite3* db, const QString& source) {
+    const QString copy = besideName(file);
+    QFile::remove(copy);
+    try {
+        ParadoxTableInfo table;
+        table.file = file;
+        table.fields = fields;
+        table.codePage = codePage;
+        {
+            PxDoc doc;
+            doc.create(copy, fields, codePage);
+            RecordWriter writer(doc.get(), table);
+            if (db != nullptr) {
+                Stmt select(db,
+                            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(source)));
+                int rc;
+                int position = 0;
+                while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW)
+                    if (PX_put_recordn(doc.get(), writer.fill(select.stmt), position++) < 0)
+                        throw RuntimeError(tr("Cannot write %1: %2").arg(file, doc.error()));
+                check(db, rc);
+            }
+            doc.closeSynced(copy, codePage);
+        }
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    replaceWith(copy, file);
+}
