@@ -4,8 +4,8 @@
 #include "Artwork.h"
 #include "Display.h"
 #include "UOrvek.h"
-#include "export/StopSignals.h"
 #include "db/MessageLanguage.h"
+#include "export/StopSignals.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -121,12 +121,11 @@ ExportReport runShowingProgress(CommandComponents& components, QDate inicio, QDa
     hooks.interrupted = [] { return StopSignals::received() != 0; };
     hooks.waiting = [&hooks, quiet](std::chrono::milliseconds elapsed) {
         if (elapsed.count() == 0 && !quiet)
-            writeErr(
-                QCoreApplication::translate("ExportCommand",
-                                            "orvek-cli: another export run is writing to this "
-                                            "database; waiting up to %1 seconds for it to end\n")
-                    .arg(std::chrono::duration_cast<std::chrono::seconds>(hooks.runLockLimit)
-                             .count()));
+            writeErr(QCoreApplication::translate(
+                         "ExportCommand", "orvek-cli: another export run is writing to this "
+                                          "database; waiting up to %1 seconds for it to end\n")
+                         .arg(std::chrono::duration_cast<std::chrono::seconds>(hooks.runLockLimit)
+                                  .count()));
     };
     try {
         return runExport(components.exportComponents(), inicio, final, settings, hooks);

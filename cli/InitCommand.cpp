@@ -56,10 +56,9 @@ void runInitCommand(bool withSource) {
     const SchemaScope scope = withSource ? SchemaScope::Everything : SchemaScope::SummaryOnly;
     const QStringList created = createMissingSchema(components.database(), scope);
     QStringList present;
-    for (const SchemaObject& object : schemaObjects(schemaDialect(components.database()))) {
+    for (const SchemaObject& object : schemaObjects(schemaDialect(components.database())))
         if (inSchemaScope(object.name, scope) && !created.contains(object.name))
             present.append(object.name);
-    }
     writeOut(QCoreApplication::translate("InitCommand", "Created: %1\nAlready there: %2\n")
                  .arg(namesOrNone(created), namesOrNone(present)));
 }

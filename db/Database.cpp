@@ -24,9 +24,8 @@ TDatabase::TDatabase(QObject* owner) : QObject(owner) {
 
 TDatabase::~TDatabase() {
     std::erase(liveDatabases(), this);
-    if (m_backend) {
+    if (m_backend)
         m_backend->close();
-    }
 }
 
 void TDatabase::setDatabaseName(const QString& name) {
@@ -49,14 +48,12 @@ bool TDatabase::connected() const {
 
 void TDatabase::setConnected(bool connected) {
     if (!connected) {
-        if (m_backend) {
+        if (m_backend)
             m_backend->close();
-        }
         return;
     }
-    if (this->connected()) {
+    if (this->connected())
         return;
-    }
     if (m_driverName.isEmpty() && m_aliasName.isEmpty()) {
         throw RuntimeError(QCoreApplication::translate(
                                "Database", "The connection %1 names neither a driver nor an alias")
@@ -72,9 +69,8 @@ void TDatabase::setConnected(bool connected) {
 void TDatabase::setDayTextPattern(const QString& shortDatePattern, QChar dateSeparator) {
     m_shortDatePattern = shortDatePattern;
     m_dateSeparator = dateSeparator;
-    if (m_backend) {
+    if (m_backend)
         m_backend->setDayPattern(DayPattern::fromShortDatePattern(shortDatePattern, dateSeparator));
-    }
 }
 
 void TDatabase::startTransaction() {
@@ -96,11 +92,9 @@ bool TDatabase::inTransaction() const {
 TDatabase* TDatabase::find(const QString& databaseName) {
     const auto& databases = liveDatabases();
     // The newest wins, so a connection made for one task shadows an older one of that name.
-    for (auto it = databases.rbegin(); it != databases.rend(); ++it) {
-        if ((*it)->m_databaseName.compare(databaseName, Qt::CaseInsensitive) == 0) {
+    for (auto it = databases.rbegin(); it != databases.rend(); ++it)
+        if ((*it)->m_databaseName.compare(databaseName, Qt::CaseInsensitive) == 0)
             return *it;
-        }
-    }
     return nullptr;
 }
 

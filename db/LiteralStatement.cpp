@@ -54,14 +54,12 @@ bool operandMayFollow(char c) {
 // Whether the word is `upper` in any case.
 template <qsizetype N>
 bool isWord(QByteArrayView word, const char (&upper)[N]) {
-    if (word.size() != N - 1) {
+    if (word.size() != N - 1)
         return false;
-    }
     for (qsizetype i = 0; i < N - 1; ++i) {
         const char c = word[i];
-        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upper[i]) {
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upper[i])
             return false;
-        }
     }
     return true;
 }
@@ -104,9 +102,8 @@ bool splitLiterals(QByteArrayView sql, LiteralStatement& out) {
             ++i;
             qsizetype stretch = i;
             for (;;) {
-                if (i >= n || sql[i] == '\0') {
+                if (i >= n || sql[i] == '\0')
                     return false;
-                }
                 if (sql[i] == '\'') {
                     if (i + 1 < n && sql[i + 1] == '\'') {
                         // '' is one quote: keep the first.
@@ -150,30 +147,26 @@ bool splitLiterals(QByteArrayView sql, LiteralStatement& out) {
                 if (digits < n && isDigit(sql[digits])) {
                     real = true;
                     i = digits;
-                    while (i < n && isDigit(sql[i])) {
+                    while (i < n && isDigit(sql[i]))
                         ++i;
-                    }
                 }
             }
             // SQLite refuses a number that runs into a name (1e, 0x1F, 12abc): its own message.
-            if (i < n && is(sql[i], kContinuesWord)) {
+            if (i < n && is(sql[i], kContinuesWord))
                 return false;
-            }
             const QByteArrayView text = sql.sliced(start, i - start);
             const bool afterMinus = negated;
             negated = false;
             Literal literal;
             if (!real) {
                 qsizetype first = 0;
-                while (first + 1 < text.size() && text[first] == '0') {
+                while (first + 1 < text.size() && text[first] == '0')
                     ++first;
-                }
                 const QByteArrayView digits = text.sliced(first);
                 // 2^63 itself: written after a minus sign SQLite reads it as the smallest
                 // integer, anywhere else as a real; a bound value cannot be both.
-                if (digits == QByteArrayView("9223372036854775808")) {
+                if (digits == QByteArrayView("9223372036854775808"))
                     return false;
-                }
                 qint64 value = 0;
                 bool fits = true;
                 for (const char digit : digits) {
@@ -196,9 +189,8 @@ bool splitLiterals(QByteArrayView sql, LiteralStatement& out) {
             // A real is converted by SQLite itself from the text as written. After a minus sign
             // a zero literal is negated to -0.0, while the operator on a value gives 0.0.
             if ((real && zero && afterMinus) || previous != Previous::Operator ||
-                !operandMayFollow(previousOperator)) {
+                !operandMayFollow(previousOperator))
                 return false;
-            }
             literal.kind = Literal::Kind::Real;
             literal.offset = qsizetype(out.bytes.size());
             literal.size = text.size();
@@ -212,28 +204,24 @@ bool splitLiterals(QByteArrayView sql, LiteralStatement& out) {
         }
         if (is(c, kStartsWord)) {
             const qsizetype start = i;
-            while (i < n && is(sql[i], kContinuesWord)) {
+            while (i < n && is(sql[i], kContinuesWord))
                 ++i;
-            }
             const QByteArrayView word = sql.sliced(start, i - start);
-            if (previous == Previous::Nothing && !isWord(word, "INSERT")) {
+            if (previous == Previous::Nothing && !isWord(word, "INSERT"))
                 return false;
-            }
             // X'..' is a blob. After SELECT or ORDER a literal can name a result column
             // (ORDER BY 2) or be read while the statement is prepared.
             if ((word.size() == 1 && (c == 'x' || c == 'X') && i < n && sql[i] == '\'') ||
-                isWord(word, "SELECT") || isWord(word, "ORDER")) {
+                isWord(word, "SELECT") || isWord(word, "ORDER"))
                 return false;
-            }
             previous = Previous::Word;
             negated = false;
             continue;
         }
         if (is(c, kOperator)) {
             if ((c == '-' && i + 1 < n && sql[i + 1] == '-') ||
-                (c == '/' && i + 1 < n && sql[i + 1] == '*') || previous == Previous::Nothing) {
+                (c == '/' && i + 1 < n && sql[i + 1] == '*') || previous == Previous::Nothing)
                 return false;
-            }
             previous = Previous::Operator;
             previousOperator = c;
             negated = c == '-' || (c == '(' && negated);

@@ -52,9 +52,8 @@ bool TField::isNull() const {
 }
 
 QString TField::asString() const {
-    if (isNull()) {
+    if (isNull())
         return {};
-    }
     const Cursor& cursor = *m_query->m_cursor;
     switch (m_kind) {
     case FieldKind::Text:
@@ -71,9 +70,8 @@ QString TField::asString() const {
 }
 
 qint32 TField::asInteger() const {
-    if (isNull()) {
+    if (isNull())
         return 0;
-    }
     const Cursor& cursor = *m_query->m_cursor;
     switch (m_kind) {
     case FieldKind::Integer:
@@ -82,9 +80,8 @@ qint32 TField::asInteger() const {
         const QString text = cursor.text(m_column);
         bool ok = false;
         const qint32 value = text.toInt(&ok);
-        if (!ok) {
+        if (!ok)
             throw RuntimeError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-        }
         return value;
     }
     case FieldKind::DateTime:
@@ -96,9 +93,8 @@ qint32 TField::asInteger() const {
 }
 
 QDateTime TField::asDateTime() const {
-    if (isNull()) {
+    if (isNull())
         return zeroDateTime();
-    }
     if (m_kind != FieldKind::DateTime) {
         throw RuntimeError(m_query->messagePrefix() +
                            QCoreApplication::translate("Query", "Field %1 cannot be read as a date")
@@ -135,9 +131,8 @@ void TQuery::setParam(int index, const QDateTime& value) {
             messagePrefix() +
             QCoreApplication::translate("Query", "Parameter %1 does not exist").arg(index));
     }
-    if (m_params.size() <= size_t(index)) {
+    if (m_params.size() <= size_t(index))
         m_params.resize(index + 1);
-    }
     m_params[index] = value;
 }
 
@@ -183,9 +178,8 @@ std::vector<QDate> TQuery::boundDays(const QStringList& names) const {
 }
 
 void TQuery::open() {
-    if (active()) {
+    if (active())
         return;
-    }
     TDatabase& db = connection();
     db.open();
     const PositionalSql sql = toPositional(statementText());
@@ -229,9 +223,8 @@ bool TQuery::eof() const {
 }
 
 void TQuery::next() {
-    if (active()) {
+    if (active())
         m_cursor->next();
-    }
 }
 
 void TQuery::close() {
@@ -256,11 +249,9 @@ TField* TQuery::addField(const QString& objectName, const QString& fieldName, Fi
 }
 
 TField* TQuery::fieldByName(const QString& fieldName) const {
-    for (TField* field : m_fields) {
-        if (field->m_fieldName.compare(fieldName, Qt::CaseInsensitive) == 0) {
+    for (TField* field : m_fields)
+        if (field->m_fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return field;
-        }
-    }
     throw RuntimeError(messagePrefix() +
                        QCoreApplication::translate("Query", "Field %1 not found").arg(fieldName));
 }

@@ -15,9 +15,8 @@ bool continuesName(QChar c) {
 QString joinSqlLines(const QStringList& lines) {
     static const QString crlf = QStringLiteral("\r\n");
     qsizetype size = 0;
-    for (const QString& line : lines) {
+    for (const QString& line : lines)
         size += line.size() + 2;
-    }
     QString text;
     text.reserve(size);
     for (const QString& line : lines) {
@@ -40,9 +39,8 @@ PositionalSql toPositional(const QString& sql) {
         const QChar c = sql[i];
         if (!quote.isNull()) {
             // A doubled quote inside quoted text closes and reopens it, which this handles too.
-            if (c == quote) {
+            if (c == quote)
                 quote = QChar();
-            }
             result.text += c;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             quote = c;
@@ -52,9 +50,8 @@ PositionalSql toPositional(const QString& sql) {
             ++i;
         } else if (c == QLatin1Char(':') && i + 1 < n && startsName(sql[i + 1])) {
             qsizetype end = i + 1;
-            while (end < n && continuesName(sql[end])) {
+            while (end < n && continuesName(sql[end]))
                 ++end;
-            }
             result.paramNames.append(sql.mid(i + 1, end - i - 1));
             result.text += QLatin1Char('?');
             i = end - 1;

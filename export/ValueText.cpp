@@ -59,12 +59,11 @@ bool isPlainNumber(const QString& body, bool zeroInFront) {
         ++i;
     int digits = 0;
     int points = 0;
-    for (; i < body.size() && body[i] != kBlank; ++i) {
+    for (; i < body.size() && body[i] != kBlank; ++i)
         if (isDigit(body[i]))
             ++digits;
         else if (body[i] != u'.' || ++points > 1)
             return false;
-    }
     // Fixed-width character columns pad with blanks; SQL ignores them.
     if (skipBlanks(body, i) != body.size())
         return false;

@@ -11,9 +11,8 @@ namespace {
 std::string describe(const LiteralStatement& statement) {
     std::string text;
     for (const Literal& literal : statement.literals) {
-        if (!text.empty()) {
+        if (!text.empty())
             text += '|';
-        }
         switch (literal.kind) {
         case Literal::Kind::Text:
             text += "T:" + std::string(statement.valueBytes(literal));

@@ -251,9 +251,8 @@ OdbcBackend::Savepoint OdbcBackend::savepoint() const {
 }
 
 bool OdbcBackend::hasObject(const QString& name) {
-    if (!isOpen()) {
+    if (!isOpen())
         throw RuntimeError(QCoreApplication::translate("OdbcBackend", "The database is not open"));
-    }
     // Whatever the engine, the driver's catalogue knows its tables and views.
     const QStringList tables = writer().tables(QSql::Tables) + writer().tables(QSql::Views);
     for (const QString& table : tables)

@@ -3,8 +3,8 @@
 #include "db/DecimalText.h"
 #include "db/RuntimeError.h"
 
-#include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
