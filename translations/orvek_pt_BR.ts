@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>The folder holds both %1 and %2: either may be the wrong data, so the tool uses neither. Move away the one that is not this shop&apos;s data</source>
-        <translation type="unfinished"></translation>
+        <translation>A pasta contém tanto %1 quanto %2: qualquer um pode ser o dado errado, então a ferramenta não usa nenhum. Retire da pasta o que não for o dado desta loja</translation>
     </message>
 </context>
 <context>
@@ -173,7 +173,12 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
        orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
        orvek-cli --help | --version
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
+     orvek-cli init [--with-source]
+     orvek-cli demo [--paradox] PASTA
+     orvek-cli sintegra --inicio DATA --final DATA [--saida ARQUIVO]
+     orvek-cli --help | --version
+</translation>
     </message>
     <message>
         <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
@@ -212,7 +217,43 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
             nothing is written; no value is ever cut, rounded or merged.
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
+OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
+
+  export    Resume os dias de --inicio a --final, ambos incluídos. Dias e
+            impressoras já resumidos são pulados, então repetir a execução nos
+            mesmos dias nunca grava nada duas vezes. O progresso e os avisos vão
+            para a saída de erro; o resumo (os dias, as linhas gravadas por
+            tabela, cada item pulado com o motivo) para a saída padrão.
+            --quiet     mostra apenas erros.
+            --json      mostra o resumo como um objeto JSON: inicio, final,
+                        outcome (written, already-summarised, no-reductions
+                        ou failed), rows {OrvekMestre, OrvekAnalitico},
+                        skipped [{day, printer, item, reason}], warnings,
+                        durationSeconds, exitStatus e, em caso de falha, error.
+            --dry-run   mostra cada comando que a execução enviaria, exatamente
+                        como seria enviado, e não executa nenhum.
+  init      Cria o que falta no banco das duas tabelas de resumo, seus índices
+            e a conversão de dias; com --with-source também as duas tabelas de
+            origem, para um banco novo. Nada é apagado ou alterado.
+            Um Confeccao.db ausente do banco embutido padrão é criado, a menos
+            que a pasta contenha tabelas Paradox: então são criados os
+            arquivos .DB delas.
+  demo PASTA  Cria PASTA com um Vendrake.ini e um Confeccao.db de dados de
+            demonstração (quatro impressoras nos últimos três meses) e mostra
+            os dias para experimentar. Com --paradox a pasta contém tabelas
+            Paradox (BR_REDUCAOZ.DB, BR_ITENS_RZ.DB, OrvekMestre.DB,
+            OrvekAnalitico.DB) em vez do Confeccao.db.
+  sintegra  Grava os registros SINTEGRA 60M e 60A (Convênio ICMS 57/95) das
+            linhas de resumo de --inicio a --final em --saida ARQUIVO, ou na
+            saída padrão: 126 caracteres e CR LF cada, por dia, depois por
+            série, cada 60M seguido dos seus 60A. Só os registros 60: o
+            programa de escrituração da loja grava os registros 10, 11 e 90 e
+            inclui este bloco no arquivo completo do mês. Uma linha sem
+            registro exato é listada, com dia, impressora, coluna e valor, e
+            nada é gravado; nenhum valor é cortado, arredondado ou somado.
+
+</translation>
     </message>
 </context>
 <context>
@@ -285,11 +326,12 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
     <message>
         <source>Created %1 with Vendrake.ini and %2: %3 Z reductions of %4 printers, from %5 to %6.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Criada %1 com Vendrake.ini e %2: %3 reduções Z de %4 impressoras, de %5 a %6.
+</translation>
     </message>
     <message>
         <source>the Paradox tables %1</source>
-        <translation type="unfinished"></translation>
+        <translation>as tabelas Paradox %1</translation>
     </message>
 </context>
 <context>
@@ -325,7 +367,8 @@ Inserções analíticas recusadas: %5
     <message>
         <source>orvek-cli: another export run is writing to this database; waiting up to %1 seconds for it to end
 </source>
-        <translation type="unfinished"></translation>
+        <translation>orvek-cli: outra execução de exportação está gravando neste banco de dados; aguardando até %1 segundos que ela termine
+</translation>
     </message>
 </context>
 <context>
@@ -343,7 +386,7 @@ Inserções analíticas recusadas: %5
     <name>ExportRun</name>
     <message>
         <source>interrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>interrompida</translation>
     </message>
 </context>
 <context>
@@ -358,11 +401,11 @@ Inserções analíticas recusadas: %5
     </message>
     <message>
         <source>The Firebird server of %1 accepted the connection but did not answer within %2 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>O servidor Firebird de %1 aceitou a conexão, mas não respondeu em %2 segundos</translation>
     </message>
     <message>
         <source>This database lacks the table %1 that keeps two export runs from writing at once. Create it with &apos;orvek-cli init&apos; (or from schema/firebird.sql). Nothing was written</source>
-        <translation type="unfinished"></translation>
+        <translation>Falta neste banco de dados a tabela %1, que impede duas execuções de exportação de gravarem ao mesmo tempo. Crie-a com &apos;orvek-cli init&apos; (ou a partir de schema/firebird.sql). Nada foi gravado</translation>
     </message>
 </context>
 <context>
@@ -410,69 +453,69 @@ Já existentes: %2
     </message>
     <message>
         <source>The server of the data source %1 did not answer within %2 seconds (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>O servidor da fonte de dados %1 não respondeu em %2 segundos (%3)</translation>
     </message>
 </context>
 <context>
     <name>ParadoxBackend</name>
     <message>
         <source>The database directory %1 does not exist</source>
-        <translation type="unfinished">A pasta do banco de dados %1 não existe</translation>
+        <translation>A pasta do banco de dados %1 não existe</translation>
     </message>
     <message>
         <source>Cannot make a temporary folder in %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível criar uma pasta temporária em %1: %2</translation>
     </message>
     <message>
         <source>Cannot create %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível criar %1</translation>
     </message>
     <message>
         <source>The amount has more digits than a Paradox Number or Money field keeps exactly</source>
-        <translation type="unfinished"></translation>
+        <translation>O valor tem mais dígitos do que um campo Paradox Number ou Money guarda com exatidão</translation>
     </message>
     <message>
         <source>The tool writes only OrvekMestre and OrvekAnalitico in a folder of Paradox tables; %1 is not written</source>
-        <translation type="unfinished"></translation>
+        <translation>Numa pasta de tabelas Paradox a ferramenta grava apenas OrvekMestre e OrvekAnalitico; %1 não é gravada</translation>
     </message>
     <message>
         <source>Cannot open the folder %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível abrir a pasta %1: %2</translation>
     </message>
     <message>
         <source>Another run of the tool is working on the tables of %1; try again when it has finished</source>
-        <translation type="unfinished"></translation>
+        <translation>Outra execução da ferramenta está trabalhando nas tabelas de %1; tente de novo quando ela terminar</translation>
     </message>
     <message>
         <source>%1 shows that a Paradox program is using the tables of this folder; nothing is written while it is there (remove it only when no such program has the folder open)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 indica que um programa Paradox está usando as tabelas desta pasta; nada é gravado enquanto ele existir (remova-o somente quando nenhum programa desse tipo estiver com a pasta aberta)</translation>
     </message>
     <message>
         <source>%1 shows that another program has %2 open; nothing is written to it while the lock file is there</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 indica que outro programa está com %2 aberta; nada é gravado nela enquanto o arquivo de bloqueio existir</translation>
     </message>
     <message>
         <source>%1 is a keyed table (primary index %2); the tool cannot keep that index exact, so it writes nothing to it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 é uma tabela com chave (índice primário %2); a ferramenta não consegue manter esse índice exato, então não grava nada nela</translation>
     </message>
     <message>
         <source>Rows of %1 were changed or removed; the tool only adds rows to Paradox tables, so the change was not written</source>
-        <translation type="unfinished"></translation>
+        <translation>Linhas de %1 foram alteradas ou removidas; a ferramenta apenas acrescenta linhas às tabelas Paradox, então a alteração não foi gravada</translation>
     </message>
     <message>
         <source>%1 was changed by another program during the run; nothing was written to it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 foi alterada por outro programa durante a execução; nada foi gravado nela</translation>
     </message>
     <message>
         <source>The database %1 is not open</source>
-        <translation type="unfinished">O banco de dados %1 não está aberto</translation>
+        <translation>O banco de dados %1 não está aberto</translation>
     </message>
 </context>
 <context>
     <name>ParadoxCursor</name>
     <message>
         <source>a %1 field of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>um campo %1 de %2</translation>
     </message>
 </context>
 <context>
@@ -498,27 +541,27 @@ Já existentes: %2
     <name>PxDoc</name>
     <message>
         <source>pxlib cannot start a table</source>
-        <translation type="unfinished"></translation>
+        <translation>A pxlib não consegue iniciar uma tabela</translation>
     </message>
     <message>
         <source>%1 is not a Paradox table pxlib can read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 não é uma tabela Paradox que a pxlib consiga ler: %2</translation>
     </message>
     <message>
         <source>Cannot create the table %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível criar a tabela %1: %2</translation>
     </message>
     <message>
         <source>Cannot write %1: %2</source>
-        <translation type="unfinished">Não foi possível gravar %1: %2</translation>
+        <translation>Não foi possível gravar %1: %2</translation>
     </message>
     <message>
         <source>Cannot open %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível abrir %1: %2</translation>
     </message>
     <message>
         <source>Cannot open %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível abrir %1</translation>
     </message>
 </context>
 <context>
@@ -607,39 +650,39 @@ Já existentes: %2
     <name>RecordWriter</name>
     <message>
         <source>Code page %1 of %2 is not known here</source>
-        <translation type="unfinished"></translation>
+        <translation>A página de código %1 de %2 não é conhecida aqui</translation>
     </message>
     <message>
         <source>&apos;%1&apos; cannot be written to %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; não pode ser gravado em %2: %3</translation>
     </message>
     <message>
         <source>code page %1 has no place for one of its characters</source>
-        <translation type="unfinished"></translation>
+        <translation>a página de código %1 não tem lugar para um dos seus caracteres</translation>
     </message>
     <message>
         <source>the field holds %1 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>o campo comporta %1 caracteres</translation>
     </message>
     <message>
         <source>it is not an integer from %1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>não é um inteiro de %1 a %2</translation>
     </message>
     <message>
         <source>it is not a day</source>
-        <translation type="unfinished"></translation>
+        <translation>não é um dia</translation>
     </message>
     <message>
         <source>it is not a time of day</source>
-        <translation type="unfinished"></translation>
+        <translation>não é uma hora do dia</translation>
     </message>
     <message>
         <source>it is not a number</source>
-        <translation type="unfinished"></translation>
+        <translation>não é um número</translation>
     </message>
     <message>
         <source>the tool writes no %1 field</source>
-        <translation type="unfinished"></translation>
+        <translation>a ferramenta não grava campos %1</translation>
     </message>
 </context>
 <context>
@@ -657,19 +700,19 @@ Já existentes: %2
     <name>RunLock</name>
     <message>
         <source>Another export run is writing to %1 and has not ended after %2 seconds. Nothing was written; run again once it has ended</source>
-        <translation type="unfinished"></translation>
+        <translation>Outra execução de exportação está gravando em %1 e não terminou após %2 segundos. Nada foi gravado; execute de novo quando ela terminar</translation>
     </message>
     <message>
         <source>Cannot lock the file %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível bloquear o arquivo %1: %2</translation>
     </message>
     <message>
         <source>The folder %1 is read-only: the export needs to create the file %2 there</source>
-        <translation type="unfinished"></translation>
+        <translation>A pasta %1 é somente leitura: a exportação precisa criar nela o arquivo %2</translation>
     </message>
     <message>
         <source>Cannot open the file %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível abrir o arquivo %1: %2</translation>
     </message>
 </context>
 <context>
@@ -872,15 +915,15 @@ Já existentes: %2
     </message>
     <message>
         <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: check Caminho in Vendrake.ini, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
-        <translation type="unfinished"></translation>
+        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: confira Caminho no Vendrake.ini, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; também cria as tabelas que o sistema da loja preenche)</translation>
     </message>
     <message>
         <source>The database file %1 is locked: another program is writing to it, and still was after %2 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>O arquivo de banco de dados %1 está bloqueado: outro programa está gravando nele, e ainda estava após %2 segundos</translation>
     </message>
     <message>
         <source>The folder %1 is read-only: SQLite must create its working files there to write %2</source>
-        <translation type="unfinished"></translation>
+        <translation>A pasta %1 é somente leitura: o SQLite precisa criar nela seus arquivos de trabalho para gravar %2</translation>
     </message>
 </context>
 <context>
@@ -932,7 +975,7 @@ Já existentes: %2
     <name>TFOrvek</name>
     <message>
         <source>Waiting for another run...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aguardando outra execução...</translation>
     </message>
 </context>
 <context>
