@@ -15,6 +15,7 @@
 //        SQLite data only, in DIR/Confeccao.db, for profiling
 //   export_bench --measure-run DIR FIRST LAST
 //        one run over the days FIRST..LAST (ISO), then its rows and peak resident memory
+#include "PeakMemory.h"
 #include "components/ContarRegistro.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
@@ -335,18 +336,6 @@ qint64 differingRows(const QString& dirA, const QString& dirB) {
                           db.single(QStringLiteral("SELECT count(*) FROM b.%1").arg(table)));
     }
     return differing;
-}
-
-// The process's own high-water mark. Not getrusage's ru_maxrss: Linux carries that over from
-// the process that forked the measuring one.
-long peakResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
 }
 
 // Child mode: one run on the data in dir, then the process's peak resident memory.

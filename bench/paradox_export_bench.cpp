@@ -8,6 +8,7 @@
 //   paradox_export_bench --measure-run DIR FIRST LAST
 //                                      one run over the days FIRST..LAST (ISO) on the folder DIR,
 //                                      then its seconds, rows and peak resident memory
+#include "PeakMemory.h"
 #include "components/ContarRegistro.h"
 #include "db/Database.h"
 #include "db/Query.h"
@@ -71,16 +72,6 @@ void copyFolder(const QString& from, const QString& to) {
     for (const QString& file : QDir(from).entryList(QDir::Files))
         if (!QFile::copy(QDir(from).filePath(file), QDir(to).filePath(file)))
             throw RuntimeError(QStringLiteral("Cannot copy %1").arg(file));
-}
-
-long peakResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
 }
 
 int measureRun(const QString& dir, QDate inicio, QDate final) {
