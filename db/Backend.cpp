@@ -8,6 +8,7 @@
 #include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -120,6 +121,12 @@ StandardStorage standardStorage(const QStringList& params) {
                                .arg(sqlite, paradox));
     }
     return hasSqlite || paradox.isEmpty() ? StandardStorage::Sqlite : StandardStorage::Paradox;
+}
+
+QString standardFolder(const QStringList& params) {
+    bool found = false;
+    const QString path = paramValue(params, QStringLiteral("PATH"), &found);
+    return found && !path.isEmpty() ? path : QDir::currentPath();
 }
 
 QString paramValue(const QStringList& params, const QString& name, bool* found) {

@@ -172,6 +172,10 @@ StandardStorage standardStorage(const QStringList& params);
 // `found` tells an empty value from a missing line.
 QString paramValue(const QStringList& params, const QString& name, bool* found = nullptr);
 
+// The folder of the Standard profile's local tables: the PATH line, or the working folder when
+// it is missing or empty.
+QString standardFolder(const QStringList& params);
+
 // The Debian package that holds a Qt SQL driver ("QIBASE" is in libqt6sql6-ibase), for the
 // message that tells a user what to install.
 QString qtSqlDriverPackage(const QString& qtDriver);

@@ -1,10 +1,9 @@
 #include "db/Schema.h"
 
 #include "db/Backend.h"
+#include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/RuntimeError.h"
-#include "db/paradox/ParadoxBackend.h"
-#include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -168,9 +167,9 @@ QString databaseDescription(const TDatabase& database) {
         return paramValue(database.params(), QStringLiteral("SERVER NAME"));
     if (!alias.isEmpty())
         return QCoreApplication::translate("Schema", "the ODBC data source %1").arg(alias);
-    if (standardStorage(database.params()) == StandardStorage::Paradox)
-        return ParadoxBackend::folder(database.params());
-    return SqliteBackend::databaseFile(database.params());
+    // A folder of Paradox tables is named as the folder: its tables are files of their own.
+    const QString file = embeddedDatabaseFile(database);
+    return file.isEmpty() ? standardFolder(database.params()) : file;
 }
 
 QString missingTablesAdvice(TDatabase& database) {

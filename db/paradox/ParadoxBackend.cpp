@@ -154,9 +154,7 @@ ParadoxBackend::~ParadoxBackend() {
 }
 
 QString ParadoxBackend::folder(const QStringList& params) {
-    bool found = false;
-    const QString path = paramValue(params, QStringLiteral("PATH"), &found);
-    return found && !path.isEmpty() ? path : QDir::currentPath();
+    return standardFolder(params);
 }
 
 bool ParadoxBackend::isOpen() const {

@@ -63,10 +63,7 @@ SqliteBackend::~SqliteBackend() {
 }
 
 QString SqliteBackend::databaseFile(const QStringList& params) {
-    bool found = false;
-    const QString path = paramValue(params, QStringLiteral("PATH"), &found);
-    const QString dir = found && !path.isEmpty() ? path : QDir::currentPath();
-    return QDir(dir).filePath(QLatin1String(kDatabaseFileName));
+    return QDir(standardFolder(params)).filePath(QLatin1String(kDatabaseFileName));
 }
 
 sqlite3* SqliteBackend::writer() const {
