@@ -50,6 +50,11 @@ QString Cursor::decimalText(int column, bool* exact) const {
     return text(column);
 }
 
+Backend::BatchResult Backend::executeBatch(const QStringList& statements) {
+    Q_UNUSED(statements);
+    return {};
+}
+
 QString Backend::exactDecimal(const QString& column) const {
     return column;
 }

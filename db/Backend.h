@@ -119,6 +119,25 @@ public:
     // it cannot be undone alone, the whole transaction is rolled back and inTransaction() is
     // false once this throws.
     virtual void execute(const QString& sql, const std::vector<QDate>& params) = 0;
+    // How many statements executeBatch() is worth handing at once: 1 (the default) where each
+    // statement costs no more sent alone.
+    virtual int statementsPerBatch() const { return 1; }
+    // What executeBatch() kept of a list of statements.
+    struct BatchResult {
+        // How many statements, from the first, were executed and kept.
+        qsizetype executed = 0;
+        // When fewer than all were kept: true when the statement after them is the one the
+        // engine rejected (undone alone; none after it was tried); false when the engine could
+        // not tell which it rejected, or the back-end could not take the next statement into
+        // the batch, so that none from the next on was kept.
+        bool rejectionFound = false;
+    };
+    // Statements without parameters, each as execute() takes it, executed in order inside the
+    // open transaction in as few round trips as the engine allows, stopping at the first the
+    // engine rejects. Learning the engine's message means sending that statement again through
+    // execute(). Throws RuntimeError only when the transaction itself was lost: it is then
+    // rolled back and inTransaction() is false. By default executes none.
+    virtual BatchResult executeBatch(const QStringList& statements);
     // A SELECT with positional date parameters, reading the rows that matched when it
     // opened: statements executed while it is open neither hide rows from it nor add any.
     virtual std::unique_ptr<Cursor> openCursor(const QString& sql,

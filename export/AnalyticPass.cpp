@@ -130,14 +130,11 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
     // before this pass wrote anything. A dry run opens none.
     std::optional<WholePassTransaction> transaction;
     if (context.statements.executes())
-        transaction.emplace(context.database);
+        transaction.emplace(context.database, context.statements);
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
     AnalyticRow row;
     QString refusal;
-    const auto skip = [&](const QString& reason) {
-        context.report.skipped.push_back({row.dataMovimento, row.serial, row.descricao, reason});
-    };
     // Whether the item's statement is built; false with the reason in refusal when the item is
     // skipped unsent.
     const auto build = [&](const SummaryKey& key) {
@@ -153,28 +150,49 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
             throw ConversionError(itemRefusalMessage(key, row.descricao, refused));
         }
     };
-    while (!qOrvekAnalitico.eof()) {
-        fields.read(row);
-        if (build(fields.key(row))) {
-            try {
-                context.statements.send(*qComando);
-                ++context.report.analyticRows;
-            } catch (const RuntimeError& error) {
-                // An item the engine rejects is skipped, with no message on the way; the
-                // transaction has undone that statement alone. A failure that cost the
-                // transaction itself (a full disk, a lost connection) must end the run instead:
-                // the items after it would be written outside the transaction and could not be
-                // taken back.
-                if (!context.database.inTransaction())
-                    throw;
-                skip(error.message());
+    try {
+        while (!qOrvekAnalitico.eof()) {
+            fields.read(row);
+            if (build(fields.key(row))) {
+                context.statements.send(
+                    *qComando,
+                    [&context,
+                     item = SkippedItem{row.dataMovimento, row.serial, row.descricao, QString()}](
+                        const RuntimeError* rejection) mutable {
+                        if (!rejection) {
+                            ++context.report.analyticRows;
+                        } else {
+                            // An item the engine rejects is skipped, with no message on the
+                            // way; the transaction has undone that statement alone. A failure
+                            // that cost the transaction itself (a full disk, a lost connection)
+                            // must end the run instead: the items after it would be written
+                            // outside the transaction and could not be taken back.
+                            if (!context.database.inTransaction())
+                                throw *rejection;
+                            item.reason = rejection->message();
+                            context.report.skipped.push_back(std::move(item));
+                        }
+                        context.countRow();
+                    });
+            } else {
+                // Reported after the items sent before it, whose rejections are known once
+                // they have been executed.
+                context.statements.flush();
+                context.report.skipped.push_back(
+                    {row.dataMovimento, row.serial, row.descricao, refusal});
+                context.countRow();
             }
-        } else {
-            skip(refusal);
+            context.checkInterruption();
+            qOrvekAnalitico.next();
         }
-        context.rowHandled();
-        qOrvekAnalitico.next();
+        if (transaction)
+            transaction->commit();
+        else
+            context.statements.flush();
+    } catch (...) {
+        // The items sent before the failure come before it: a failure among them that cost the
+        // transaction is the one the run ends with.
+        context.statements.flush();
+        throw;
     }
-    if (transaction)
-        transaction->commit();
 }

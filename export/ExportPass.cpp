@@ -9,11 +9,10 @@
 #include <QDateTime>
 #include <QTime>
 
-void PassContext::rowHandled() {
+void PassContext::countRow() {
     ++report.contador;
     if (progress)
         progress(report.contador);
-    checkInterruption();
 }
 
 void PassContext::checkInterruption() const {

@@ -34,9 +34,8 @@ struct PassContext {
     const ExportInterruption& interrupted;
     ExportReport report;
 
-    // Adds one handled row to the count (report.contador) and reports it. Throws Interrupted
-    // when the run has been asked to stop.
-    void rowHandled();
+    // Adds one handled row to the count (report.contador) and reports it.
+    void countRow();
     // Throws Interrupted when the run has been asked to stop.
     void checkInterruption() const;
 };

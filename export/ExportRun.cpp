@@ -33,7 +33,7 @@ void configureSourceQueries(TQuery& qOrvekMestre, TQuery& qOrvekAnalitico, TData
 ExportReport runExport(const ExportComponents& components, QDate inicio, QDate final,
                        const RegionalSettings& settings, const ExportHooks& hooks) {
     components.database.setDayTextPattern(settings.shortDatePattern, settings.dateSeparator);
-    ExecutingSink executing;
+    ExecutingSink executing(components.database);
     PassContext context{components.database,
                         inicio,
                         final,

@@ -148,32 +148,48 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
     // before this pass wrote anything. A dry run opens none.
     std::optional<BatchedTransaction> transaction;
     if (context.statements.executes())
-        transaction.emplace(context.database, kRowsPerCommit);
+        transaction.emplace(context.database, context.statements, kRowsPerCommit);
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
     MasterRow row;
-    while (!qOrvekMestre.eof()) {
-        fields.readKey(row);
-        const SummaryKey key = fields.key(row);
-        try {
-            fields.readValues(row);
-        } catch (const RuntimeError& error) {
-            // A counter column of a file database can hold anything; say which row holds it.
-            throw RuntimeError(reductionReadMessage(key, error.message()));
-        }
-        try {
-            keyCheck.check(key, "DATA_MOVIMENTO", "SERIAL");
-            masterStatement(row, contarRegistro, texts, qComando->sql());
-        } catch (const ValueRefusal& refusal) {
-            throw ConversionError(reductionRefusalMessage(key, refusal));
-        }
-        context.statements.send(*qComando);
+    // A row the engine rejects ends the run, after the rows before it; the count and the
+    // report go only as far as the rows the engine took.
+    const auto outcome = [&context](const RuntimeError* rejection) {
+        if (rejection)
+            throw *rejection;
         ++context.report.masterRows;
+        context.countRow();
+    };
+    try {
+        while (!qOrvekMestre.eof()) {
+            fields.readKey(row);
+            const SummaryKey key = fields.key(row);
+            try {
+                fields.readValues(row);
+            } catch (const RuntimeError& error) {
+                // A counter column of a file database can hold anything; say which row holds it.
+                throw RuntimeError(reductionReadMessage(key, error.message()));
+            }
+            try {
+                keyCheck.check(key, "DATA_MOVIMENTO", "SERIAL");
+                masterStatement(row, contarRegistro, texts, qComando->sql());
+            } catch (const ValueRefusal& refusal) {
+                throw ConversionError(reductionRefusalMessage(key, refusal));
+            }
+            context.statements.send(*qComando, outcome);
+            if (transaction)
+                transaction->rowWritten();
+            context.checkInterruption();
+            qOrvekMestre.next();
+        }
         if (transaction)
-            transaction->rowWritten();
-        context.rowHandled();
-        qOrvekMestre.next();
+            transaction->commit();
+        else
+            context.statements.flush();
+    } catch (...) {
+        // The rows sent before the failure come before it: they are executed, and committed
+        // with the pending group, unless one of them is rejected, which then ends the run.
+        context.statements.flush();
+        throw;
     }
-    if (transaction)
-        transaction->commit();
 }

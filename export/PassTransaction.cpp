@@ -1,6 +1,7 @@
 #include "export/PassTransaction.h"
 
 #include "db/Database.h"
+#include "export/StatementSink.h"
 
 namespace {
 
@@ -15,8 +16,9 @@ void rollbackQuietly(TDatabase& database) noexcept {
 
 } // namespace
 
-BatchedTransaction::BatchedTransaction(TDatabase& database, int rowsPerCommit)
-    : m_database(database), m_rowsPerCommit(rowsPerCommit) {
+BatchedTransaction::BatchedTransaction(TDatabase& database, StatementSink& statements,
+                                       int rowsPerCommit)
+    : m_database(database), m_statements(statements), m_rowsPerCommit(rowsPerCommit) {
     m_database.startTransaction();
     m_open = true;
 }
@@ -41,11 +43,13 @@ void BatchedTransaction::rowWritten() {
 }
 
 void BatchedTransaction::commit() {
+    m_statements.flush();
     m_database.commit();
     m_open = false;
 }
 
-WholePassTransaction::WholePassTransaction(TDatabase& database) : m_database(database) {
+WholePassTransaction::WholePassTransaction(TDatabase& database, StatementSink& statements)
+    : m_database(database), m_statements(statements) {
     m_database.startTransaction();
     m_open = true;
 }
@@ -56,6 +60,7 @@ WholePassTransaction::~WholePassTransaction() {
 }
 
 void WholePassTransaction::commit() {
+    m_statements.flush();
     m_database.commit();
     m_open = false;
 }

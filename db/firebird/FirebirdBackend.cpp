@@ -131,6 +131,12 @@ enum FirebirdType {
     Int64 = 580,
 };
 
+// Inserts per EXECUTE BLOCK: compiling a block costs about as much as running its inserts, and
+// grows with it, so longer blocks gain little once the round trip is shared by this many.
+constexpr int kInsertsPerBlock = 100;
+// Firebird 3 takes a statement of at most 64 KiB of text.
+constexpr qsizetype kBlockBytes = 65535;
+
 const char* const kViewSuffix = "Entrada";
 const char* const kDayException = "ORVEK_DIA_INVALIDO";
 
@@ -288,6 +294,47 @@ QString FirebirdBackend::route(const QString& sql) {
     QString routed = sql;
     routed.insert(tableEnd, QLatin1String(kViewSuffix));
     return routed;
+}
+
+int FirebirdBackend::statementsPerBatch() const {
+    return kInsertsPerBlock;
+}
+
+Backend::BatchResult FirebirdBackend::executeBatch(const QStringList& statements) {
+    if (!isOpen() || !inTransaction())
+        return {};
+    static const QString head = QStringLiteral("EXECUTE BLOCK AS BEGIN\n");
+    static const QString tail = QStringLiteral("END");
+    QByteArray utf8;
+    qsizetype executed = 0;
+    while (executed < statements.size()) {
+        QString block = head;
+        qsizetype bytes = head.size() + tail.size();
+        qsizetype end = executed;
+        for (; end < statements.size(); ++end) {
+            // Each insert as route() sends it alone; whatever the block cannot hold as it would
+            // be sent alone (a refusal of route(), anything but one literal insert) is left out.
+            QString routed;
+            try {
+                routed = route(statements[end]);
+            } catch (const RuntimeError&) {
+                break;
+            }
+            if (!batchable(routed, &utf8) || bytes + utf8.size() + 2 > kBlockBytes)
+                break;
+            bytes += utf8.size() + 2;
+            block += routed;
+            block += QStringLiteral(";\n");
+        }
+        if (end == executed)
+            return {executed, false};
+        block += tail;
+        QSqlQuery query(writer());
+        if (!query.exec(block))
+            return {executed, false};
+        executed = end;
+    }
+    return {executed, false};
 }
 
 bool FirebirdBackend::hasObject(const QString& name) {

@@ -24,6 +24,10 @@ public:
     // attachment of its own, with no wait: a row another run holds is tried again until the
     // wait's limit.
     std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
+    // The inserts go out as EXECUTE BLOCKs, each one statement to the server: when any of its
+    // inserts fails, the server undoes the whole block and the transaction goes on.
+    int statementsPerBatch() const override;
+    BatchResult executeBatch(const QStringList& statements) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;

@@ -231,16 +231,7 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
     const QString statement = route(sql);
     const Savepoint guard = m_inTransaction ? savepoint() : Savepoint{};
     // When the savepoint around the statement cannot be set, undone or released, the engine may
-    // have aborted the whole transaction, and a commit would then quietly take everything back.
-    // The transaction is rolled back here instead, and the caller learns that it has ended.
-    const auto abandonTransaction = [this](const QString& text) {
-        try {
-            rollback();
-        } catch (const RuntimeError&) {
-        }
-        return RuntimeError(text + QCoreApplication::translate(
-                                       "QtSqlBackend", " (the transaction was rolled back)"));
-    };
+    // have aborted the whole transaction: abandonTransaction() ends it.
     const bool oneText = guard.oneText && params.empty() && !guard.release.isEmpty();
     if (!guard.set.isEmpty() && !(oneText && m_savepointSet)) {
         try {
@@ -285,6 +276,73 @@ void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params)
             throw abandonTransaction(error.message());
         }
     }
+}
+
+RuntimeError QtSqlBackend::abandonTransaction(const QString& text) {
+    try {
+        rollback();
+    } catch (const RuntimeError&) {
+    }
+    return RuntimeError(
+        text + QCoreApplication::translate("QtSqlBackend", " (the transaction was rolled back)"));
+}
+
+bool QtSqlBackend::batchable(const QString& sql, QByteArray* utf8) {
+    *utf8 = sql.toUtf8();
+    return splitLiterals(*utf8, m_split);
+}
+
+int QtSqlBackend::statementsPerBatch() const {
+    // Past a hundred or so, a longer text gains little: the round trip is then a small part of
+    // each statement's cost.
+    constexpr int kStatementsPerText = 100;
+    const Savepoint guard = savepoint();
+    return guard.oneText && !guard.release.isEmpty() ? kStatementsPerText : 1;
+}
+
+Backend::BatchResult QtSqlBackend::executeBatch(const QStringList& statements) {
+    const Savepoint guard = savepoint();
+    if (!isOpen() || !m_inTransaction || !guard.oneText || guard.release.isEmpty())
+        return {};
+    QString text;
+    QByteArray utf8;
+    qsizetype taken = 0;
+    for (; taken < statements.size(); ++taken) {
+        if (!batchable(statements[taken], &utf8))
+            break;
+        try {
+            text += route(statements[taken]);
+        } catch (const RuntimeError&) {
+            // Refused before the engine sees it: execute() gives the refusal.
+            break;
+        }
+        text += QStringLiteral(";\n");
+    }
+    if (taken == 0)
+        return {};
+    // The savepoint is set in a round trip of its own: a text that fails to parse runs none of
+    // its statements, so one set in the same text would not exist to undo the batch.
+    if (!m_savepointSet) {
+        try {
+            run(guard.set);
+        } catch (const RuntimeError& error) {
+            throw abandonTransaction(error.message());
+        }
+        m_savepointSet = true;
+    }
+    QSqlQuery query(writer());
+    if (query.exec(text + guard.release + QStringLiteral(";\n") + guard.set))
+        return {taken, false};
+    const QString failure = message(query.lastError());
+    query.finish();
+    try {
+        run(guard.undo);
+    } catch (const RuntimeError& undo) {
+        throw abandonTransaction(
+            failure + QCoreApplication::translate("QtSqlBackend", " (and undoing it failed: %1)")
+                          .arg(undo.message()));
+    }
+    return {};
 }
 
 std::unique_ptr<Cursor> QtSqlBackend::openCursor(const QString& sql,

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "db/LiteralStatement.h"
 
 class QSqlDatabase;
+class RuntimeError;
 class QSqlError;
 class QSqlField;
 
@@ -17,6 +19,10 @@ public:
     void close() override;
     bool isOpen() const override;
     void execute(const QString& sql, const std::vector<QDate>& params) override;
+    // On a one-text engine (savepoint().oneText) the batch goes out as one text inside the
+    // savepoint; when the engine rejects any of it, the whole batch is undone.
+    int statementsPerBatch() const override;
+    BatchResult executeBatch(const QStringList& statements) override;
     std::unique_ptr<Cursor> openCursor(const QString& sql,
                                        const std::vector<QDate>& params) override;
     void startTransaction() override;
@@ -68,6 +74,14 @@ protected:
     };
     virtual Savepoint savepoint() const { return {}; }
 
+    // The error for a failure that may have cost the transaction: the transaction is rolled
+    // back, so that a later commit cannot quietly take everything back, and the message says so.
+    RuntimeError abandonTransaction(const QString& text);
+
+    // Whether sql can share a text with other statements without changing what any of them
+    // does: one INSERT of literal values (no ";", comment or parameter). *utf8 receives its text.
+    bool batchable(const QString& sql, QByteArray* utf8);
+
     QSqlDatabase writer() const;
     // Runs a statement on the statement connection; throws RuntimeError.
     void run(const QString& sql);
@@ -82,6 +96,7 @@ private:
     QSqlDatabase reader();
     void connectWriter();
 
+    LiteralStatement m_split;
     QString m_qtDriver;
     QString m_writerName;
     QString m_readerName;

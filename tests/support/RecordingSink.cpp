@@ -1,8 +1,15 @@
 #include "support/RecordingSink.h"
 
 #include "db/Query.h"
+#include "db/RuntimeError.h"
 
-void RecordingSink::send(TQuery& qComando) {
+void RecordingSink::send(TQuery& qComando, Outcome outcome) {
     statements.append(qComando.statementText());
-    qComando.execSQL();
+    try {
+        qComando.execSQL();
+    } catch (const RuntimeError& rejection) {
+        outcome(&rejection);
+        return;
+    }
+    outcome(nullptr);
 }

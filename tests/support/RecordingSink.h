@@ -5,11 +5,12 @@
 
 #include <QStringList>
 
-// A statement the engine rejects is kept all the same: it was sent.
+// Each statement goes alone, as outside a batch. A statement the engine rejects is kept all the
+// same: it was sent.
 class RecordingSink final : public StatementSink {
 public:
     bool executes() const override { return true; }
-    void send(TQuery& qComando) override;
+    void send(TQuery& qComando, Outcome outcome) override;
 
     QStringList statements;
 };
