@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
@@ -335,6 +336,107 @@ TEST_P(ExportRun, InsertTheEngineRejectsIsSkippedAloneInsideTheRunsTransaction) 
     }());
     EXPECT_EQ(outcome.report.analyticRows, 2);
     EXPECT_EQ(skippedRows(outcome.report), (Rows{{"2024-03-01", "A", "ICMS 12,00%", reason}}));
+}
+
+// More rows than the server engines take in one round trip, with rejections inside a batch, at
+// the end of one and at the very end: each is skipped alone, in its place, with what the engine
+// says of that insert sent alone.
+TEST_P(ExportRun, RejectedItemsAmongManyAreSkippedAloneInOrder) {
+    if (GetParam() == TestBackend::Paradox)
+        GTEST_SKIP() << "Paradox tables hold no constraint to reject an insert with";
+    ASSERT_TRUE(db->exec(GetParam() == TestBackend::Sqlite
+                             ? QStringLiteral("CREATE TRIGGER Recusa BEFORE INSERT ON "
+                                              "OrvekAnalitico WHEN NEW.TotalizadorParcial >= 5000 "
+                                              "BEGIN SELECT RAISE(ABORT, 'recusado'); END")
+                             : QStringLiteral("ALTER TABLE OrvekAnalitico ADD CONSTRAINT Recusa "
+                                              "CHECK (TotalizadorParcial < 5000)")));
+    constexpr int kItems = 230;
+    const std::vector<int> rejected = {13, 100, 101, 230};
+    const int unreadable = 57; // refused before any statement is built
+    QStringList items;
+    for (int i = 1; i <= kItems; ++i) {
+        const bool refuse = std::find(rejected.begin(), rejected.end(), i) != rejected.end();
+        items.append(QStringLiteral("INSERT INTO BR_ITENS_RZ VALUES ('2024-03-01', 'A', 'ICMS "
+                                    "%1', '18,00', '%2')")
+                         .arg(i, 3, 10, QLatin1Char('0'))
+                         .arg(i == unreadable ? QStringLiteral("x")
+                                              : QString::number(refuse ? 5000 + i : i)));
+    }
+    ASSERT_TRUE(db->exec(items));
+
+    const Outcome outcome = run();
+    ASSERT_EQ(outcome.error, QString());
+    EXPECT_EQ(outcome.reported, counted(kItems));
+    EXPECT_EQ(outcome.report.analyticRows, kItems - 5);
+    EXPECT_EQ(count("OrvekAnalitico"), kItems - 5);
+    EXPECT_EQ(db->rows("SELECT Serie FROM OrvekAnalitico WHERE TotalizadorParcial IN (12, 14, 56, "
+                       "58, 99, 102, 229)"),
+              (Rows(7, QStringList{"A"})));
+
+    // What the engine says of each rejected insert sent by itself.
+    const auto engineSays = [&](int i) {
+        TQuery alone;
+        alone.setDatabase(&db->database());
+        alone.sql() =
+            QStringList{QStringLiteral("INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, "
+                                       "TotalizadorParcial) Values("),
+                        QStringLiteral("'01/03/2024', 'A'"), QStringLiteral(", 18"),
+                        QStringLiteral(", %1)").arg(5000 + i)};
+        try {
+            alone.execSQL();
+        } catch (const RuntimeError& error) {
+            return error.message();
+        }
+        return QStringLiteral("(taken)");
+    };
+    Rows expected;
+    for (int i : {13, 57, 100, 101, 230}) {
+        const QString name = QStringLiteral("ICMS %1").arg(i, 3, 10, QLatin1Char('0'));
+        expected.push_back(
+            {"2024-03-01", "A", name,
+             i == unreadable
+                 ? QStringLiteral("column Valor: 'x' is not a valid floating point value")
+                 : engineSays(i)});
+    }
+    EXPECT_EQ(skippedRows(outcome.report), expected);
+    EXPECT_NE(expected[0][3], QStringLiteral("(taken)"));
+}
+
+// The master rows sent before a rejected one are committed, however many went in one round
+// trip with it; the rejected row and those after it are not, and a rerun writes them.
+TEST_P(ExportRun, RejectedMasterRowEndsTheRunAfterExactlyTheRowsBeforeIt) {
+    if (GetParam() == TestBackend::Paradox)
+        GTEST_SKIP() << "Paradox tables hold no constraint to reject an insert with";
+    ASSERT_TRUE(db->exec(GetParam() == TestBackend::Sqlite
+                             ? QStringLiteral("CREATE TRIGGER Recusa BEFORE INSERT ON OrvekMestre "
+                                              "WHEN NEW.ModeloECF = 'RECUSA' BEGIN SELECT "
+                                              "RAISE(ABORT, 'recusado'); END")
+                             : QStringLiteral("ALTER TABLE OrvekMestre ADD CONSTRAINT Recusa CHECK "
+                                              "(ModeloECF <> 'RECUSA')")));
+    constexpr int kReductions = 150;
+    constexpr int kRejected = 120;
+    QStringList reductions;
+    for (int i = 1; i <= kReductions; ++i)
+        reductions.append(QStringLiteral("INSERT INTO BR_REDUCAOZ VALUES ('2024-03-01', 'S%1', "
+                                         "'1', 100, 250, '%2')")
+                              .arg(i, 3, 10, QLatin1Char('0'))
+                              .arg(i == kRejected ? "RECUSA" : "MP-20"));
+    ASSERT_TRUE(db->exec(reductions));
+
+    const Outcome failed = run();
+    // The engine's words, which name the constraint.
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("recusa"), Qt::CaseInsensitive))
+        << failed.error.toStdString();
+    EXPECT_EQ(failed.reported, counted(kRejected - 1));
+    EXPECT_EQ(count("OrvekMestre"), kRejected - 1);
+    EXPECT_EQ(db->rows("SELECT MAX(Serie) FROM OrvekMestre"),
+              (Rows{{QStringLiteral("S%1").arg(kRejected - 1)}}));
+
+    ASSERT_TRUE(db->exec("UPDATE BR_REDUCAOZ SET MODELO = 'MP-20'"));
+    const Outcome rerun = run();
+    EXPECT_EQ(rerun.error, QString());
+    EXPECT_EQ(rerun.count, kReductions - kRejected + 1);
+    EXPECT_EQ(count("OrvekMestre"), kReductions);
 }
 
 TEST_P(ExportRun, InjectionAttemptInAnAmountIsRefusedUnexecuted) {

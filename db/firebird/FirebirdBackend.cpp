@@ -131,8 +131,8 @@ enum FirebirdType {
     Int64 = 580,
 };
 
-// Inserts per EXECUTE BLOCK: compiling a block costs about as much as running its inserts, and
-// grows with it, so longer blocks gain little once the round trip is shared by this many.
+// Inserts per EXECUTE BLOCK: past this, the round trip is a small part of each insert's cost.
+// Firebird refuses a statement of more than 256 contexts, and each insert takes one.
 constexpr int kInsertsPerBlock = 100;
 // Firebird 3 takes a statement of at most 64 KiB of text.
 constexpr qsizetype kBlockBytes = 65535;
