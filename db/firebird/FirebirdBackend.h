@@ -24,10 +24,7 @@ public:
     // attachment of its own, with no wait: a row another run holds is tried again until the
     // wait's limit.
     std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
-    // The inserts go out as EXECUTE BLOCKs, each one statement to the server: when any of its
-    // inserts fails, the server undoes the whole block and the transaction goes on.
     int statementsPerBatch() const override;
-    BatchResult executeBatch(const QStringList& statements) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;
@@ -35,8 +32,12 @@ protected:
     void beforeOpen() override;
     void afterOpen() override;
     QString route(const QString& sql) override;
+    // The inserts go out as EXECUTE BLOCKs, each one statement to the server: when any of its
+    // inserts fails, the server undoes the whole block and the transaction goes on.
+    BatchResult runBatch(const QStringList& statements) override;
     ColumnInfo describe(const QSqlField& field) const override;
     QString message(const QSqlError& error) const override;
+    QString silenceMessage(qint64 seconds) const override;
     // Measured on Firebird 3: rows inserted on the same attachment while a source query is
     // open never join or leave it, in autocommit (each query has its own snapshot
     // transaction) and inside one transaction alike.

@@ -4,9 +4,12 @@
 
 #include "db/Backend.h"
 #include "db/LiteralStatement.h"
+#include "db/RuntimeError.h"
+#include "db/SilenceWatch.h"
+
+#include <memory>
 
 class QSqlDatabase;
-class RuntimeError;
 class QSqlError;
 class QSqlField;
 
@@ -19,10 +22,9 @@ public:
     void close() override;
     bool isOpen() const override;
     void execute(const QString& sql, const std::vector<QDate>& params) override;
-    // On a one-text engine (savepoint().oneText) the batch goes out as one text inside the
-    // savepoint; when the engine rejects any of it, the whole batch is undone.
     int statementsPerBatch() const override;
-    BatchResult executeBatch(const QStringList& statements) override;
+    // runBatch(), as one call to the server.
+    BatchResult executeBatch(const QStringList& statements) final;
     std::unique_ptr<Cursor> openCursor(const QString& sql,
                                        const std::vector<QDate>& params) override;
     void startTransaction() override;
@@ -73,6 +75,10 @@ protected:
         bool oneText = false;
     };
     virtual Savepoint savepoint() const { return {}; }
+    // What executeBatch() does. On a one-text engine (savepoint().oneText) the batch goes out
+    // as one text inside the savepoint, and when the engine rejects any of it, the whole batch
+    // is undone; elsewhere none is executed.
+    virtual BatchResult runBatch(const QStringList& statements);
 
     // The error for a failure that may have cost the transaction: the transaction is rolled
     // back, so that a later commit cannot quietly take everything back, and the message says so.
@@ -81,6 +87,27 @@ protected:
     // Whether sql can share a text with other statements without changing what any of them
     // does: one INSERT of literal values (no ";", comment or parameter). *utf8 receives its text.
     bool batchable(const QString& sql, QByteArray* utf8);
+
+    // The limit on each call to the server, which the engines' own connections (a run lock's)
+    // share: when one call outlasts it, every connection of this database is cut.
+    const std::shared_ptr<SilenceWatch>& silence() const { return m_silence; }
+    // What the user reads when a call outlasted the limit: which server, and for how long.
+    virtual QString silenceMessage(qint64 seconds) const = 0;
+    // Runs work as one call to the server; an error that follows the limit's expiry is
+    // reported as the server's silence, not as the cut connection it caused.
+    template <class Work>
+    decltype(auto) watched(Work&& work) {
+        const SilenceWatch::Call call(*m_silence);
+        try {
+            return work();
+        } catch (const RuntimeError&) {
+            if (m_silence->expired())
+                throw RuntimeError(silenceMessage(m_silence->limit().count() / 1000));
+            throw;
+        }
+    }
+    // message(), or the silence message once the limit expired.
+    QString errorText(const QSqlError& error) const;
 
     QSqlDatabase writer() const;
     // Runs a statement on the statement connection; throws RuntimeError.
@@ -95,8 +122,10 @@ protected:
 private:
     QSqlDatabase reader();
     void connectWriter();
+    void executeStatement(const QString& sql, const std::vector<QDate>& params);
 
     LiteralStatement m_split;
+    std::shared_ptr<SilenceWatch> m_silence;
     QString m_qtDriver;
     QString m_writerName;
     QString m_readerName;
