@@ -13,6 +13,12 @@
 namespace {
 
 constexpr std::chrono::seconds kDefaultLimit{300};
+// How long a call may still take once a stop is requested: time for a server that answers to
+// finish it, so that the run stops between two rows as usual.
+constexpr std::chrono::seconds kStopGrace{3};
+
+// steady_clock nanoseconds of the first stop request, or 0.
+std::atomic<long long> g_stopRequested{0};
 
 long long steadyNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -53,8 +59,12 @@ std::vector<std::pair<int, unsigned long>> openSockets() {
 } // namespace
 
 SilenceWatch::SilenceWatch(std::chrono::milliseconds limit) : m_limit(limit) {
-    if (m_limit.count() > 0)
-        m_thread = std::thread([this] { watch(); });
+    m_thread = std::thread([this] { watch(); });
+}
+
+void SilenceWatch::requestStop() {
+    long long none = 0;
+    g_stopRequested.compare_exchange_strong(none, steadyNow());
 }
 
 SilenceWatch::~SilenceWatch() {
@@ -90,6 +100,7 @@ void SilenceWatch::forget() {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_sockets.clear();
     m_expired = false;
+    m_stopped = false;
 }
 
 SilenceWatch::Call::Call(SilenceWatch& watch) : m_watch(watch) {
@@ -111,16 +122,25 @@ void SilenceWatch::end() {
 }
 
 void SilenceWatch::watch() {
-    // Often enough that the limit is kept to within a twentieth, and never busy.
-    const auto poll =
-        std::clamp(m_limit / 20, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
+    // Often enough that the limit is kept to within a twentieth and a stop request to within a
+    // quarter of a second, and never busy.
+    const auto poll = m_limit.count() > 0 ? std::clamp(m_limit / 20, std::chrono::milliseconds(50),
+                                                       std::chrono::milliseconds(250))
+                                          : std::chrono::milliseconds(250);
     const long long limitNs = std::chrono::nanoseconds(m_limit).count();
+    const long long graceNs = std::chrono::nanoseconds(kStopGrace).count();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
         m_wake.wait_for(lock, poll);
         const long long start = m_callStart.load();
-        if (m_stopping || start == 0 || m_expired || steadyNow() - start < limitNs)
+        if (m_stopping || start == 0 || m_expired)
             continue;
+        const long long now = steadyNow();
+        const long long stop = g_stopRequested.load();
+        const bool stopped = stop != 0 && now - std::max(start, stop) >= graceNs;
+        if (!stopped && (limitNs == 0 || now - start < limitNs))
+            continue;
+        m_stopped = stopped;
         m_expired = true;
         shutDownSockets();
     }

@@ -3,7 +3,9 @@
 // lock held for ever) would otherwise hold the run for ever: the client libraries wait without
 // limit. When a call outlasts the limit, the watch shuts down the sockets of that server's
 // connections, so the waiting call returns with an error and the run ends as it does when the
-// connection is cut; expired() then tells the caller to say why.
+// connection is cut; expired() then tells the caller to say why. A stop request (SIGINT,
+// SIGTERM) cuts a call the same way once it has waited a little longer, so that a run asked to
+// stop does not wait out the limit.
 #pragma once
 
 #include <atomic>
@@ -43,8 +45,14 @@ public:
         SilenceWatch& m_watch;
     };
 
-    // Whether a call outlasted the limit and the server's sockets were shut down.
+    // Whether a call outlasted the limit, or a stop request, and the server's sockets were
+    // shut down; stopped() tells which.
     bool expired() const { return m_expired.load(); }
+    bool stopped() const { return m_stopped.load(); }
+
+    // Has every watch cut a call that still waits three seconds after now, or starts after it.
+    // Safe to call from any thread.
+    static void requestStop();
 
 private:
     struct Socket {
@@ -62,6 +70,7 @@ private:
     // steady_clock nanoseconds at which the current outermost call began; 0 when none runs.
     std::atomic<long long> m_callStart{0};
     std::atomic<bool> m_expired{false};
+    std::atomic<bool> m_stopped{false};
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -1,5 +1,6 @@
 #include "export/StopSignals.h"
 
+#include "db/SilenceWatch.h"
 #include "export/Interrupted.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ void watch() {
             std::raise(signal);
             std::_Exit(StopSignals::exitStatus(signal));
         }
+        // A run waiting on a server that does not answer would not see the request.
+        SilenceWatch::requestStop();
         const std::lock_guard<std::mutex> lock(g_onStopMutex);
         if (g_onStop)
             g_onStop(signal);

@@ -38,8 +38,10 @@ const QString kFinal = QStringLiteral("2023-12-31");
 // analytic pass.
 DemoDataShape shapeFor(TestBackend backend) {
     DemoDataShape shape;
-    shape.printers = backend == TestBackend::Sqlite ? 60 : 12;
-    shape.days = backend == TestBackend::Sqlite ? 120 : 30;
+    // The file engines are fast enough that a smaller set ends before the signal lands.
+    const bool file = backend == TestBackend::Sqlite || backend == TestBackend::Paradox;
+    shape.printers = file ? 60 : 12;
+    shape.days = file ? 120 : 30;
     return shape;
 }
 
@@ -153,16 +155,19 @@ void addRelayedDataSource(const QString& dir, const QString& dataSource, const Q
                           int port) {
     QFile base(qEnvironmentVariable("ODBCINI"));
     ASSERT_TRUE(base.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(base.readAll());
+    // Every section but an earlier copy, and a new copy of dataSource's.
+    QStringList kept;
     QStringList copy{QLatin1Char('[') + copyName + QLatin1Char(']')};
-    bool inSection = false;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
+    QString section;
+    for (const QString& line : QString::fromUtf8(base.readAll()).split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')))
-            inSection = trimmed == QLatin1Char('[') + dataSource + QLatin1Char(']');
-        else if (inSection && !trimmed.isEmpty() &&
-                 !trimmed.startsWith(QLatin1String("Servername"), Qt::CaseInsensitive) &&
-                 !trimmed.startsWith(QLatin1String("Port"), Qt::CaseInsensitive))
+            section = trimmed.mid(1, trimmed.size() - 2);
+        if (section != copyName)
+            kept.append(line);
+        if (section == dataSource && !trimmed.startsWith(QLatin1Char('[')) && !trimmed.isEmpty() &&
+            !trimmed.startsWith(QLatin1String("Servername"), Qt::CaseInsensitive) &&
+            !trimmed.startsWith(QLatin1String("Port"), Qt::CaseInsensitive))
             copy.append(trimmed);
     }
     ASSERT_GT(copy.size(), 1) << "no data source " << dataSource.toStdString();
@@ -171,8 +176,9 @@ void addRelayedDataSource(const QString& dir, const QString& dataSource, const Q
     const QString path = QDir(dir).filePath(QStringLiteral("odbc.ini"));
     QFile ini(path);
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(
-        (text + QLatin1Char('\n') + copy.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    ini.write((kept.join(QLatin1Char('\n')) + QLatin1Char('\n') + copy.join(QLatin1Char('\n')) +
+               QLatin1Char('\n'))
+                  .toUtf8());
     ini.close();
     // The test database's own data source stays in the copy; the fixture removes that file.
     qputenv("ODBCINI", path.toUtf8());
@@ -418,52 +424,63 @@ TEST_P(ConcurrentRuns, SigintInTheAnalyticPassTakesItsRowsBackAndKeepsTheMasterR
     expectWholeSummary();
 }
 
-// The server falls silent in the middle of a run, with the limit on a statement at 3 seconds:
-// the run ends soon after with a message naming the server, keeps the master rows it
-// committed, and the next run summarises the rest.
-TEST_P(ConcurrentRuns, AServerThatFallsSilentMidRunEndsItWithinTheLimit) {
-    std::unique_ptr<Relay> relay;
-    QString caminho;
-    QString expected;
-    switch (GetParam()) {
-    case TestBackend::Firebird:
-        relay = std::make_unique<Relay>(3050);
-        caminho = QStringLiteral("127.0.0.1/%1:%2")
-                      .arg(relay->port())
-                      .arg(db->settings().caminho.section(QLatin1Char(':'), 1));
-        expected = QStringLiteral("orvek-cli: The Firebird server of %1 did not answer for 3 "
-                                  "seconds")
-                       .arg(caminho);
-        break;
-    case TestBackend::Odbc:
-        relay = std::make_unique<Relay>(qEnvironmentVariableIntValue("ORVEK_TEST_PG_PORT"));
-        caminho = QStringLiteral("orvek_relayed");
-        addRelayedDataSource(work.path(), db->settings().caminho, caminho, relay->port());
-        expected = QStringLiteral("orvek-cli: The server of the data source %1 did not answer "
-                                  "for 3 seconds")
-                       .arg(caminho);
-        break;
-    default:
+// The server falls silent in the middle of a run. With the limit on a call at 3 seconds the run
+// ends soon after with a message naming the server; with the usual limit, SIGTERM ends it soon
+// after as "interrupted". Either way it keeps the master rows it committed, takes its analytic
+// rows back, and the next run summarises the rest.
+TEST_P(ConcurrentRuns, AServerThatFallsSilentMidRunEndsItWithinTheLimitOrOnSigterm) {
+    if (GetParam() != TestBackend::Firebird && GetParam() != TestBackend::Odbc)
         GTEST_SKIP() << "for the server engines";
+    const struct {
+        const char* limit;
+        int signal;
+        int status;
+    } cases[] = {{"3", 0, 1}, {"300", SIGTERM, 143}};
+    for (const auto& c : cases) {
+        std::unique_ptr<Relay> relay;
+        QString caminho;
+        QString expected;
+        if (GetParam() == TestBackend::Firebird) {
+            relay = std::make_unique<Relay>(3050);
+            // "localhost:/path" through the relay's port.
+            caminho = QStringLiteral("127.0.0.1/%1:%2")
+                          .arg(relay->port())
+                          .arg(db->settings().caminho.section(QLatin1Char(':'), 1));
+            expected = QStringLiteral("The Firebird server of %1 did not answer for 3 seconds")
+                           .arg(caminho);
+        } else {
+            relay = std::make_unique<Relay>(qEnvironmentVariableIntValue("ORVEK_TEST_PG_PORT"));
+            caminho = QStringLiteral("orvek_relayed");
+            addRelayedDataSource(work.path(), db->settings().caminho, caminho, relay->port());
+            expected = QStringLiteral("The server of the data source %1 did not answer for 3 "
+                                      "seconds")
+                           .arg(caminho);
+        }
+        if (c.signal != 0)
+            expected = QStringLiteral("interrupted");
+        writeSettings(caminho);
+        const ScopedEnvironment limit("ORVEK_STATEMENT_TIMEOUT", c.limit);
+        CliProcess run(work.path(), exportArguments());
+        // Past the count and into the passes.
+        ASSERT_TRUE(run.waitForErr(QStringLiteral("Handled "), 60000));
+        relay->fallSilent();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (c.signal != 0) {
+            QThread::msleep(500);
+            run.signal(c.signal);
+        }
+        const Finished ended = run.finish();
+        EXPECT_LT(elapsed.elapsed(), 15000) << c.limit;
+        EXPECT_FALSE(ended.crashed);
+        EXPECT_EQ(ended.status, c.status);
+        // The message alone: no advice on tables the cut connection could no longer list.
+        EXPECT_EQ(ended.err.section(QLatin1Char('\n'), 1), QString()) << ended.err.toStdString();
+        EXPECT_TRUE(ended.err.startsWith(QStringLiteral("orvek-cli: ") + expected))
+            << ended.err.toStdString();
+        // Whichever pass it stopped in, the run's analytic rows were taken back.
+        EXPECT_EQ(count("OrvekAnalitico"), 0);
     }
-    writeSettings(caminho);
-    const ScopedEnvironment limit("ORVEK_STATEMENT_TIMEOUT", "3");
-    CliProcess run(work.path(), exportArguments());
-    // Past the count and into the passes.
-    ASSERT_TRUE(run.waitForErr(QStringLiteral("Handled "), 60000));
-    relay->fallSilent();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const Finished ended = run.finish();
-    EXPECT_LT(elapsed.elapsed(), 15000);
-    EXPECT_FALSE(ended.crashed);
-    EXPECT_EQ(ended.status, 1);
-    // The message alone: no advice on tables the cut connection could no longer list.
-    EXPECT_TRUE(ended.err.startsWith(expected)) << ended.err.toStdString();
-    EXPECT_EQ(ended.err.count(QLatin1Char('\n')), 1) << ended.err.toStdString();
-    // Whichever pass it stopped in, the run's analytic rows were taken back.
-    EXPECT_EQ(count("OrvekAnalitico"), 0);
-    relay.reset();
 
     writeSettings(db->settings().caminho);
     CliProcess rerun(work.path(), exportArguments());

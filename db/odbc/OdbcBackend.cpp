@@ -266,7 +266,7 @@ bool OdbcBackend::hasObject(const QString& name) {
     const SilenceWatch::Call call(*silence());
     // A connection already cut would list nothing, and every table would seem missing.
     if (silence()->expired())
-        throw RuntimeError(silenceMessage(silence()->limit().count() / 1000));
+        throw RuntimeError(cutMessage());
     // Whatever the engine, the driver's catalogue knows its tables and views.
     const QStringList tables = writer().tables(QSql::Tables) + writer().tables(QSql::Views);
     for (const QString& table : tables)

@@ -158,8 +158,15 @@ QSqlDatabase QtSqlBackend::reader() {
 
 QString QtSqlBackend::errorText(const QSqlError& error) const {
     if (m_silence->expired())
-        return silenceMessage(m_silence->limit().count() / 1000);
+        return cutMessage();
     return message(error);
+}
+
+QString QtSqlBackend::cutMessage() const {
+    // The words of a run stopped between two rows.
+    if (m_silence->stopped())
+        return QCoreApplication::translate("ExportRun", "interrupted");
+    return silenceMessage(m_silence->limit().count() / 1000);
 }
 
 QString QtSqlBackend::message(const QSqlError& error) const {

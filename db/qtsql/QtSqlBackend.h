@@ -102,12 +102,14 @@ protected:
             return work();
         } catch (const RuntimeError&) {
             if (m_silence->expired())
-                throw RuntimeError(silenceMessage(m_silence->limit().count() / 1000));
+                throw RuntimeError(cutMessage());
             throw;
         }
     }
-    // message(), or the silence message once the limit expired.
+    // message(), or cutMessage() once the watch cut the connections.
     QString errorText(const QSqlError& error) const;
+    // Why the watch cut the connections: the server's silence, or a stop request.
+    QString cutMessage() const;
 
     QSqlDatabase writer() const;
     // Runs a statement on the statement connection; throws RuntimeError.
