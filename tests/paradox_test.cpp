@@ -605,6 +605,21 @@ TEST_F(ParadoxRun, AKilledRunLeavesWholeTablesAndARerunCompletesThem) {
     EXPECT_EQ(run(db), QString());
     EXPECT_EQ(db.rows(kMasterRows), masterRows);
     EXPECT_EQ(db.rows(kAnalyticRows), analyticRows);
+    // The header written last, after many records went in, is the table's own.
+    for (const char* table : {"OrvekMestre", "OrvekAnalitico"}) {
+        SCOPED_TRACE(table);
+        pxdoc_t* doc = PX_new();
+        const QByteArray file =
+            QFile::encodeName(QDir(db.settings().caminho).filePath(table + QStringLiteral(".DB")));
+        ASSERT_EQ(PX_open_file(doc, file.constData()), 0);
+        char* name = nullptr;
+        PX_get_parameter(doc, "tablename", &name);
+        EXPECT_EQ(QString::fromLatin1(name), table + QStringLiteral(".DB"));
+        EXPECT_EQ(
+            PX_get_num_records(doc),
+            int(std::string(table) == "OrvekMestre" ? masterRows.size() : analyticRows.size()));
+        PX_delete(doc);
+    }
 }
 
 } // namespace

@@ -411,11 +411,15 @@ void ParadoxBackend::writeBack() {
         const QString name = quoted(table.name);
         const long long last =
             singleInteger(m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
-        const long long kept =
-            singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2")
+        // Counted as all rows less the new ones, which SQLite counts without reading the
+        // table's old rows again at every commit.
+        const long long total =
+            singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1").arg(name));
+        const long long added =
+            singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2")
                                         .arg(name)
                                         .arg(table.writtenRowid));
-        if (kept != table.info.records) {
+        if (total - added != table.info.records) {
             m_stale = true;
             throw RuntimeError(tr("Rows of %1 were changed or removed; the tool only adds rows to "
                                   "Paradox tables, so the change was not written")
@@ -436,8 +440,7 @@ void ParadoxBackend::writeBack() {
             m_stale = true;
             throw;
         }
-        table.info.records =
-            int(singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1").arg(name)));
+        table.info.records = int(total);
         table.writtenRowid = last;
         table.stamp = stampOf(table.file);
     }

@@ -83,11 +83,34 @@ public:
         return fp;
     }
 
-    // Writes the changed pages and flushes the file to disk. False on an error (errno set).
+    // From here on the first `size` bytes, the table's header, are kept in memory: pxlib
+    // writes the whole header again after every record it adds, some hundred small writes
+    // each time, and only the last of them matters. sync() writes it.
+    bool holdHeader(off_t size) {
+        QByteArray header(qsizetype(size), '\0');
+        const off_t position = m_position;
+        m_position = 0;
+        const ssize_t got = read(header.data(), size_t(size));
+        m_position = position;
+        if (got < 0)
+            return false;
+        m_header = header;
+        return true;
+    }
+
+    // Writes the changed pages and the header and flushes the file to disk. False on an error
+    // (errno set).
     bool sync() {
         for (auto& [index, page] : m_pages)
             if (!flushPage(index, page))
                 return false;
+        const off_t held = std::min<off_t>(off_t(m_header.size()), m_size);
+        if (held > 0 && ::pwrite(m_fd, m_header.constData(), size_t(held), 0) != held) {
+            m_ioError = errno != 0 ? errno : EIO;
+            return false;
+        }
+        if (held > 0 && m_pages.count(0) > 0)
+            std::memcpy(m_pages[0].bytes.data(), m_header.constData(), size_t(held));
         return m_ioError == 0 && ::fsync(m_fd) == 0;
     }
     int ioError() const { return m_ioError; }
@@ -155,6 +178,13 @@ private:
 public:
     ssize_t read(char* buf, size_t size) {
         size_t done = 0;
+        if (m_position < off_t(m_header.size())) {
+            const size_t n = size_t(std::min<off_t>(
+                {off_t(m_header.size()) - m_position, off_t(size), m_size - m_position}));
+            std::memcpy(buf, m_header.constData() + m_position, n);
+            done = n;
+            m_position += off_t(n);
+        }
         while (done < size && m_position < m_size) {
             Page* p = page(m_position / kPageSize);
             if (p == nullptr)
@@ -171,6 +201,14 @@ public:
 
     ssize_t write(const char* buf, size_t size) {
         size_t done = 0;
+        if (m_position < off_t(m_header.size())) {
+            const size_t n =
+                size_t(std::min<off_t>(off_t(m_header.size()) - m_position, off_t(size)));
+            std::memcpy(m_header.data() + m_position, buf, n);
+            done = n;
+            m_position += off_t(n);
+            m_size = std::max(m_size, m_position);
+        }
         while (done < size) {
             Page* p = page(m_position / kPageSize);
             if (p == nullptr)
@@ -204,6 +242,7 @@ private:
     int m_ioError = 0;
     unsigned long long m_clock = 0;
     std::map<off_t, Page> m_pages;
+    QByteArray m_header;
     off_t m_lastIndex = -1;
     Page* m_lastPage = nullptr;
 };
@@ -263,6 +302,8 @@ public:
         }
         m_open = true;
         directIo();
+        if (forWriting)
+            holdHeader(file);
     }
     void create(const QString& file, const std::vector<ParadoxField>& fields, int codePage) {
         attach(file, O_RDWR | O_CREAT | O_TRUNC);
@@ -277,6 +318,7 @@ public:
             throw RuntimeError(tr("Cannot create the table %1: %2").arg(file, error()));
         m_open = true;
         directIo();
+        holdHeader(file);
         const QByteArray page = QByteArray::number(codePage);
         PX_set_parameter(m_doc, "codepage", page.constData());
         const QByteArray table = QFileInfo(file).completeBaseName().toLatin1();
@@ -324,6 +366,14 @@ private:
         }
     }
 
+    void holdHeader(const QString& file) {
+        if (!m_file->holdHeader(m_doc->px_head->px_headersize)) {
+            throw RuntimeError(
+                tr("Cannot read %1: %2")
+                    .arg(file, QString::fromLocal8Bit(std::strerror(m_file->ioError()))));
+        }
+    }
+
     void attach(const QString& file, int flags) {
         const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -359,6 +409,16 @@ public:
 
     // False when a character has no place in the target code page.
     bool convert(const char* in, size_t inLength, QByteArray& out, bool keepUnmapped) {
+        // Every code page a table may name keeps ASCII as it is: most text needs no iconv.
+        size_t ascii = 0;
+        while (ascii < inLength && static_cast<unsigned char>(in[ascii]) < 0x80)
+            ++ascii;
+        if (ascii == inLength) {
+            out.resize(qsizetype(inLength));
+            if (inLength > 0)
+                std::memcpy(out.data(), in, inLength);
+            return true;
+        }
         out.resize(qsizetype(inLength * 4 + 8));
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char* inPtr = const_cast<char*>(in);
@@ -425,6 +485,47 @@ struct Stmt {
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     sqlite3_stmt* stmt = nullptr;
+};
+
+// Reads a table's records in file order. pxlib finds record n by walking its list of the
+// table's blocks from the first, so reading every record that way takes time growing with the
+// square of the table; here pxlib is shown one block of its list at a time and reads the
+// records of that block, which keeps the reading pxlib's and makes it linear.
+class BlockReader {
+public:
+    explicit BlockReader(pxdoc_t* doc)
+        : m_doc(doc), m_blocks(static_cast<pxpindex_t*>(doc->px_indexdata)),
+          m_blockCount(doc->px_indexdatalen) {}
+    ~BlockReader() {
+        m_doc->px_indexdata = m_blocks;
+        m_doc->px_indexdatalen = m_blockCount;
+    }
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+
+    // The next record into data; false when pxlib cannot read it.
+    bool next(char* data) {
+        if (m_blocks == nullptr)
+            return PX_get_record(m_doc, m_read++, data) != nullptr;
+        while (m_block < m_blockCount &&
+               (m_blocks[m_block].level != 1 || m_inBlock >= m_blocks[m_block].numrecords)) {
+            ++m_block;
+            m_inBlock = 0;
+        }
+        if (m_block >= m_blockCount)
+            return false;
+        m_doc->px_indexdata = m_blocks + m_block;
+        m_doc->px_indexdatalen = 1;
+        return PX_get_record(m_doc, m_inBlock++, data) != nullptr;
+    }
+
+private:
+    pxdoc_t* m_doc;
+    pxpindex_t* m_blocks;
+    int m_blockCount;
+    int m_block = 0;
+    int m_inBlock = 0;
+    int m_read = 0;
 };
 
 ParadoxTableInfo headerOf(const PxDoc& doc, const QString& file) {
@@ -513,22 +614,21 @@ private:
     }
 
     void put(const ParadoxField& field, char* data, sqlite3_stmt* stmt, int column) {
-        const QString text =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                              sqlite3_column_bytes(stmt, column));
         const int type = sqlite3_column_type(stmt, column);
+        const char* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const int rawLength = sqlite3_column_bytes(stmt, column);
+        // Built only where a value is read from its text or refused.
+        const auto text = [&] { return QString::fromUtf8(raw, rawLength); };
         switch (field.type) {
         case pxfAlpha: {
-            const QByteArray utf8 = text.toUtf8();
-            QByteArray bytes;
-            if (!m_toCodePage.convert(utf8.constData(), size_t(utf8.size()), bytes, false)) {
-                refuse(field, text,
+            if (!m_toCodePage.convert(raw, size_t(rawLength), m_bytes, false)) {
+                refuse(field, text(),
                        tr("code page %1 has no place for one of its characters")
                            .arg(m_table.codePage));
             }
-            if (bytes.size() > field.length)
-                refuse(field, text, tr("the field holds %1 characters").arg(field.length));
-            std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+            if (m_bytes.size() > field.length)
+                refuse(field, text(), tr("the field holds %1 characters").arg(field.length));
+            std::memcpy(data, m_bytes.constData(), size_t(m_bytes.size()));
             return;
         }
         case pxfShort:
@@ -541,12 +641,12 @@ private:
                 ok = std::floor(d) == d;
                 value = qint64(d);
             } else if (type == SQLITE_TEXT) {
-                value = text.toLongLong(&ok);
+                value = text().toLongLong(&ok);
             }
             const qint64 low = field.type == pxfShort ? -32767 : -2147483647;
             const qint64 high = field.type == pxfShort ? 32767 : 2147483647;
             if (!ok || value < low || value > high)
-                refuse(field, text, tr("it is not an integer from %1 to %2").arg(low).arg(high));
+                refuse(field, text(), tr("it is not an integer from %1 to %2").arg(low).arg(high));
             if (field.type == pxfShort)
                 PX_put_data_short(m_doc, data, field.length, short(value));
             else
@@ -555,22 +655,30 @@ private:
         }
         case pxfDate:
         case pxfTimestamp: {
-            QDate day;
-            qint64 ms = 0;
-            if (!parseDayTime(text, &day, &ms) || (field.type == pxfDate && ms != 0) ||
-                day.year() < 1)
-                refuse(field, text, tr("it is not a day"));
-            const qint64 days = day.toJulianDay() - kJulianOffset;
+            // The rows of a commit mostly share their day: the last one read is kept.
+            const QByteArrayView bytes(raw, rawLength);
+            if (bytes != m_lastDayText || field.type != m_lastDayType) {
+                QDate day;
+                qint64 ms = 0;
+                if (!parseDayTime(text(), &day, &ms) || (field.type == pxfDate && ms != 0) ||
+                    day.year() < 1)
+                    refuse(field, text(), tr("it is not a day"));
+                m_lastDayText = bytes.toByteArray();
+                m_lastDayType = field.type;
+                m_lastDays = day.toJulianDay() - kJulianOffset;
+                m_lastMs = ms;
+            }
             if (field.type == pxfDate)
-                PX_put_data_long(m_doc, data, field.length, int(days));
+                PX_put_data_long(m_doc, data, field.length, int(m_lastDays));
             else
-                PX_put_data_double(m_doc, data, field.length, double(days * kMsPerDay + ms));
+                PX_put_data_double(m_doc, data, field.length,
+                                   double(m_lastDays * kMsPerDay + m_lastMs));
             return;
         }
         case pxfTime: {
-            const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
+            const QTime time = QTime::fromString(text(), Qt::ISODateWithMs);
             if (!time.isValid())
-                refuse(field, text, tr("it is not a time of day"));
+                refuse(field, text(), tr("it is not a time of day"));
             PX_put_data_long(m_doc, data, field.length, time.msecsSinceStartOfDay());
             return;
         }
@@ -579,9 +687,9 @@ private:
             bool ok = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
             double value = sqlite3_column_double(stmt, column);
             if (type == SQLITE_TEXT)
-                value = text.toDouble(&ok);
+                value = text().toDouble(&ok);
             if (!ok || !std::isfinite(value))
-                refuse(field, text, tr("it is not a number"));
+                refuse(field, text(), tr("it is not a number"));
             PX_put_data_double(m_doc, data, field.length, value);
             return;
         }
@@ -590,7 +698,8 @@ private:
                              sqlite3_column_int(stmt, column) != 0 ? 1 : 0);
             return;
         default:
-            refuse(field, text, tr("the tool writes no %1 field").arg(paradoxKindName(field.type)));
+            refuse(field, text(),
+                   tr("the tool writes no %1 field").arg(paradoxKindName(field.type)));
         }
     }
 
@@ -598,7 +707,55 @@ private:
     const ParadoxTableInfo& m_table;
     Converter m_toCodePage;
     QByteArray m_record;
+    QByteArray m_bytes;
+    QByteArray m_lastDayText;
+    int m_lastDayType = 0;
+    qint64 m_lastDays = 0;
+    qint64 m_lastMs = 0;
 };
+
+// pxlib writes the whole header again after each record it adds, the table name's place one
+// zero byte at a time after the name. While the records go in, pxlib holds a name that fills
+// that place; the table's own name is back before the last record, so the header pxlib writes
+// last, the one that reaches the file, is the table's own.
+class NameFiller {
+public:
+    explicit NameFiller(pxdoc_t* doc) : m_head(doc->px_head), m_name(m_head->px_tablename) {
+        // The length of the name's place in the two versions pxlib writes.
+        const int place = m_head->px_fileversion == 70   ? 261
+                          : m_head->px_fileversion == 50 ? 79
+                                                         : 0;
+        if (place > 0) {
+            m_filler = QByteArray(place, 'x');
+            m_head->px_tablename = m_filler.data();
+        }
+    }
+    ~NameFiller() { restore(); }
+    NameFiller(const NameFiller&) = delete;
+    NameFiller& operator=(const NameFiller&) = delete;
+    void restore() { m_head->px_tablename = m_name; }
+
+private:
+    pxhead_t* m_head;
+    char* m_name;
+    QByteArray m_filler;
+};
+
+// Appends the rows of select to the open table.
+void putRows(PxDoc& doc, const ParadoxTableInfo& table, sqlite3* db, sqlite3_stmt* select) {
+    RecordWriter writer(doc.get(), table);
+    NameFiller name(doc.get());
+    int rc = sqlite3_step(select);
+    while (rc == SQLITE_ROW) {
+        char* record = writer.fill(select);
+        rc = sqlite3_step(select);
+        if (rc != SQLITE_ROW)
+            name.restore();
+        if (PX_put_recordn(doc.get(), record, PX_get_num_records(doc.get())) < 0)
+            throw RuntimeError(tr("Cannot write %1: %2").arg(table.file, doc.error()));
+    }
+    check(db, rc);
+}
 
 void syncDirectory(const QString& dir) {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
@@ -758,8 +915,15 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
                         .arg(quoted(name), marks.join(QLatin1Char(','))));
     QByteArray record(PX_get_recordsize(doc.get()), 0);
     QByteArray text;
+    struct DayText {
+        bool valid = false;
+        qint64 value = 0;
+        QByteArray text;
+    };
+    std::vector<DayText> dayTexts(info.fields.size());
+    BlockReader blocks(doc.get());
     for (int r = 0; r < info.records; ++r) {
-        if (PX_get_record(doc.get(), r, record.data()) == nullptr) {
+        if (!blocks.next(record.data())) {
             throw RuntimeError(
                 tr("Cannot read record %1 of %2: %3").arg(r + 1).arg(file, doc.error()));
         }
@@ -799,21 +963,33 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
                     sqlite3_bind_int64(insert.stmt, column, value);
                     break;
                 }
-                const QByteArray day =
-                    (field.type == pxfDate
-                         ? QDate::fromJulianDay(value + kJulianOffset).toString(Qt::ISODate)
-                         : msText(value))
-                        .toLatin1();
-                sqlite3_bind_text(insert.stmt, column, day.constData(), int(day.size()),
-                                  SQLITE_TRANSIENT);
+                // Records come grouped by day: the text of the last value is kept.
+                DayText& day = dayTexts[i];
+                if (!day.valid || day.value != qint64(value)) {
+                    day.text =
+                        (field.type == pxfDate
+                             ? QDate::fromJulianDay(value + kJulianOffset).toString(Qt::ISODate)
+                             : msText(value))
+                            .toLatin1();
+                    day.value = value;
+                    day.valid = true;
+                }
+                sqlite3_bind_text(insert.stmt, column, day.text.constData(), int(day.text.size()),
+                                  SQLITE_STATIC);
                 break;
             }
             case pxfTimestamp: {
                 double value = 0;
                 PX_get_data_double(doc.get(), data, field.length, &value);
-                const QByteArray day = dayTimeText(qint64(std::llround(value))).toLatin1();
-                sqlite3_bind_text(insert.stmt, column, day.constData(), int(day.size()),
-                                  SQLITE_TRANSIENT);
+                DayText& day = dayTexts[i];
+                const qint64 ms = qint64(std::llround(value));
+                if (!day.valid || day.value != ms) {
+                    day.text = dayTimeText(ms).toLatin1();
+                    day.value = ms;
+                    day.valid = true;
+                }
+                sqlite3_bind_text(insert.stmt, column, day.text.constData(), int(day.text.size()),
+                                  SQLITE_STATIC);
                 break;
             }
             case pxfNumber:
@@ -859,13 +1035,7 @@ void appendParadoxRows(const ParadoxTableInfo& table, sqlite3* db, const QString
     try {
         PxDoc doc;
         doc.open(copy, true);
-        RecordWriter writer(doc.get(), table);
-        int rc;
-        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW)
-            if (PX_put_recordn(doc.get(), writer.fill(select.stmt), PX_get_num_records(doc.get())) <
-                0)
-                throw RuntimeError(tr("Cannot write %1: %2").arg(table.file, doc.error()));
-        check(db, rc);
+        putRows(doc, table, db, select.stmt);
         doc.closeSynced(copy);
     } catch (...) {
         QFile::remove(copy);
@@ -886,16 +1056,10 @@ void writeParadoxTable(const QString& file, const std::vector<ParadoxField>& fie
         {
             PxDoc doc;
             doc.create(copy, fields, codePage);
-            RecordWriter writer(doc.get(), table);
             if (db != nullptr) {
                 Stmt select(db,
                             QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(source)));
-                int rc;
-                int position = 0;
-                while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW)
-                    if (PX_put_recordn(doc.get(), writer.fill(select.stmt), position++) < 0)
-                        throw RuntimeError(tr("Cannot write %1: %2").arg(file, doc.error()));
-                check(db, rc);
+                putRows(doc, table, db, select.stmt);
             }
             doc.closeSynced(copy, codePage);
         }
