@@ -194,8 +194,9 @@ void ParadoxBackend::open() {
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw RuntimeError(tr("Cannot create %1").arg(engineFile));
         sqlite3_busy_timeout(m_loader, 5000);
-        exec(m_loader, QStringLiteral("PRAGMA journal_mode=WAL"));
-        // A copy made again on every opening: a crash loses nothing worth a flush.
+        // A copy made again on every opening: a crash loses nothing worth a flush, and the
+        // tables are loaded into new pages, which a journal in memory does not copy.
+        exec(m_loader, QStringLiteral("PRAGMA journal_mode=MEMORY"));
         exec(m_loader, QStringLiteral("PRAGMA synchronous=OFF"));
         for (Table& table : m_tables)
             table.file.clear();

@@ -76,9 +76,10 @@ public:
         };
         FILE* fp = fopencookie(this, "r+", functions);
         if (fp != nullptr) {
-            // Unbuffered, stdio would fetch pxlib's reads a byte at a time; a buffer larger
-            // than a header or a block refills with one copy after each of pxlib's seeks.
-            std::setvbuf(fp, nullptr, _IOFBF, 4096);
+            // pxlib reads through stdio only while it opens a table: the header, then the head
+            // of every block, each after a seek. Unbuffered, stdio would fetch those a byte at
+            // a time; a large buffer would copy a whole buffer for each block's six bytes.
+            std::setvbuf(fp, nullptr, _IOFBF, 256);
         }
         return fp;
     }
@@ -200,6 +201,15 @@ public:
     }
 
     ssize_t write(const char* buf, size_t size) {
+        // pxlib fills every new block with zeros a byte at a time.
+        if (size == 1 && m_lastPage != nullptr && m_position / kPageSize == m_lastIndex &&
+            m_position >= off_t(m_header.size())) {
+            m_lastPage->bytes.data()[m_position % kPageSize] = *buf;
+            m_lastPage->dirty = true;
+            ++m_position;
+            m_size = std::max(m_size, m_position);
+            return 1;
+        }
         size_t done = 0;
         if (m_position < off_t(m_header.size())) {
             const size_t n =
@@ -928,7 +938,6 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
                 tr("Cannot read record %1 of %2: %3").arg(r + 1).arg(file, doc.error()));
         }
         sqlite3_reset(insert.stmt);
-        sqlite3_clear_bindings(insert.stmt);
         int offset = 0;
         for (size_t i = 0; i < info.fields.size(); ++i) {
             const ParadoxField& field = info.fields[i];
@@ -937,8 +946,10 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
             const int column = int(i) + 1;
             // pxlib reads an empty Long Integer or Date as -2147483648 and calls it a value:
             // the field's bytes decide.
-            if (allZero(data, field.length))
+            if (allZero(data, field.length)) {
+                sqlite3_bind_null(insert.stmt, column);
                 continue;
+            }
             switch (field.type) {
             case pxfAlpha: {
                 const int length = int(qstrnlen(data, uint(field.length)));
@@ -1012,11 +1023,14 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
                     value != nullptr) {
                     sqlite3_bind_text(insert.stmt, column, value, -1, SQLITE_TRANSIENT);
                     doc.get()->free(doc.get(), value);
+                } else {
+                    sqlite3_bind_null(insert.stmt, column);
                 }
                 break;
             }
             default:
                 // Memos, pictures and bytes stay NULL: no declared field takes them.
+                sqlite3_bind_null(insert.stmt, column);
                 break;
             }
         }
