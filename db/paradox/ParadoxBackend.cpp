@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 // pxlib's header declares its C functions without C linkage.
@@ -412,14 +413,12 @@ void ParadoxBackend::writeBack() {
         const QString name = quoted(table.name);
         const long long last =
             singleInteger(m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
-        // Counted as all rows less the new ones, which SQLite counts without reading the
-        // table's old rows again at every commit.
+        // The old rows are all rows less the new ones, counted without reading any row: the
+        // new rows take the rowids after the last one written, one each, and a new row removed
+        // again is refused like an old one.
         const long long total =
             singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1").arg(name));
-        const long long added =
-            singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2")
-                                        .arg(name)
-                                        .arg(table.writtenRowid));
+        const long long added = std::max(0LL, last - table.writtenRowid);
         if (total - added != table.info.records) {
             m_stale = true;
             throw RuntimeError(tr("Rows of %1 were changed or removed; the tool only adds rows to "

@@ -23,6 +23,7 @@ extern "C" {
 }
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,8 @@ public:
     ~PagedFile() {
         if (m_fd >= 0)
             ::close(m_fd);
+        for (auto& [index, page] : m_pages)
+            recycle(std::move(page.bytes));
     }
     PagedFile(const PagedFile&) = delete;
     PagedFile& operator=(const PagedFile&) = delete;
@@ -141,6 +144,18 @@ private:
         return true;
     }
 
+    // Page buffers outlive their file for the next one: a table opened at every commit would
+    // otherwise allocate and clear every page it reads again.
+    static std::vector<QByteArray>& sparePages() {
+        thread_local std::vector<QByteArray> pages;
+        return pages;
+    }
+    static void recycle(QByteArray&& bytes) {
+        std::vector<QByteArray>& spare = sparePages();
+        if (bytes.size() == kPageSize && spare.size() < kMaxPages)
+            spare.push_back(std::move(bytes));
+    }
+
     Page* page(off_t index) {
         // pxlib works on the header and on one block at a time.
         if (m_lastPage != nullptr && m_lastIndex == index)
@@ -163,15 +178,25 @@ private:
                     oldest = it;
             if (!flushPage(oldest->first, oldest->second))
                 return nullptr;
+            recycle(std::move(oldest->second.bytes));
             m_pages.erase(oldest);
         }
         Page fresh;
-        fresh.bytes = QByteArray(qsizetype(kPageSize), '\0');
+        std::vector<QByteArray>& spare = sparePages();
+        if (spare.empty()) {
+            fresh.bytes = QByteArray(qsizetype(kPageSize), Qt::Uninitialized);
+        } else {
+            fresh.bytes = std::move(spare.back());
+            spare.pop_back();
+        }
         const ssize_t got = ::pread(m_fd, fresh.bytes.data(), size_t(kPageSize), index * kPageSize);
         if (got < 0) {
             m_ioError = errno;
+            recycle(std::move(fresh.bytes));
             return nullptr;
         }
+        // Beyond the end of the file a page reads as zeros.
+        std::memset(fresh.bytes.data() + got, 0, size_t(kPageSize - got));
         fresh.used = ++m_clock;
         return &m_pages.emplace(index, std::move(fresh)).first->second;
     }
