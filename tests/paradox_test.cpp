@@ -520,6 +520,40 @@ TEST_F(ParadoxRun, ALockFileOfAnotherProgramStopsTheRunBeforeItWrites) {
     EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"2"}}));
 }
 
+// The engine would take a change to a source table that the file never gets: such a statement
+// is refused by its table's name, however it is spelt.
+TEST_F(ParadoxRun, StatementsThatWriteASourceTableAreRefused) {
+    TestDatabase db(TestBackend::Paradox);
+    fillSource(db, 1, 1);
+    const struct {
+        const char* sql;
+        const char* table; // nullptr: not refused as a source write
+    } cases[] = {
+        {"INSERT INTO BR_REDUCAOZ (SERIAL) VALUES ('X')", "BR_REDUCAOZ"},
+        {"  update\n br_itens_rz SET Valor = '1'", "br_itens_rz"},
+        {"DELETE FROM \"BR_REDUCAOZ\"", "BR_REDUCAOZ"},
+        {"insert into orvekmestre (Serie) values ('X')", nullptr},
+        {"INSERT INTO OrvekMestreX (Serie) VALUES ('X')", "OrvekMestreX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString error;
+        try {
+            db.database().backend().execute(QString::fromUtf8(c.sql), {});
+        } catch (const RuntimeError& e) {
+            error = e.message();
+        }
+        const QString refusal = QStringLiteral("The tool writes only OrvekMestre and "
+                                               "OrvekAnalitico in a folder of Paradox tables; %1 "
+                                               "is not written");
+        if (c.table != nullptr)
+            EXPECT_EQ(error, refusal.arg(QString::fromLatin1(c.table)));
+        else
+            EXPECT_FALSE(error.startsWith(refusal.left(20))) << text(error);
+    }
+    EXPECT_EQ(db.rows("SELECT COUNT(*) FROM BR_REDUCAOZ"), (Rows{{"1"}}));
+}
+
 TEST_F(ParadoxRun, TwoRunsOnOneFolderNeverWriteAtOnce) {
     TestDatabase db(TestBackend::Paradox);
     fillSource(db, 1, 2);

@@ -60,6 +60,13 @@ long long singleInteger(sqlite3* db, const QString& sql) {
     return value;
 }
 
+QStringView skipBlanks(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return text.mid(i);
+}
+
 QString quoted(const QString& name) {
     QString doubled = name;
     doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -304,19 +311,38 @@ void ParadoxBackend::loadTables(bool all) {
 }
 
 void ParadoxBackend::refuseSourceWrite(const QString& sql) const {
-    static const QRegularExpression write(
-        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?(\\w+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = write.match(sql);
-    if (!m.hasMatch())
+    // Read by hand rather than by a regular expression: every insert of a run passes here.
+    QStringView rest(sql);
+    const auto keyword = [&rest](QLatin1String word) {
+        rest = skipBlanks(rest);
+        if (!rest.startsWith(word, Qt::CaseInsensitive) || rest.size() == word.size() ||
+            !rest[word.size()].isSpace())
+            return false;
+        rest = rest.mid(word.size());
+        return true;
+    };
+    const bool writes = (keyword(QLatin1String("INSERT")) && keyword(QLatin1String("INTO"))) ||
+                        keyword(QLatin1String("UPDATE")) ||
+                        (keyword(QLatin1String("DELETE")) && keyword(QLatin1String("FROM")));
+    if (!writes)
         return;
+    rest = skipBlanks(rest);
+    if (rest.startsWith(QLatin1Char('"')))
+        rest = rest.mid(1);
+    qsizetype length = 0;
+    while (length < rest.size() &&
+           (rest[length].isLetterOrNumber() || rest[length] == QLatin1Char('_')))
+        ++length;
+    if (length == 0)
+        return;
+    const QStringView name = rest.left(length);
     for (const Table& table : m_tables)
-        if (table.target && table.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+        if (table.target && name.compare(table.name, Qt::CaseInsensitive) == 0)
             return;
     // The engine's copy would take the change and the file never would: say so instead.
     throw RuntimeError(tr("The tool writes only OrvekMestre and OrvekAnalitico in a folder of "
                           "Paradox tables; %1 is not written")
-                           .arg(m.captured(1)));
+                           .arg(name));
 }
 
 bool ParadoxBackend::idle() const {
@@ -453,6 +479,8 @@ void ParadoxBackend::setDayPattern(const DayPattern& pattern) {
 }
 
 bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxField>* fields) {
+    if (!skipBlanks(sql).startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression create(
         QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);

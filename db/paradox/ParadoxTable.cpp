@@ -650,10 +650,22 @@ private:
 
     void put(const ParadoxField& field, char* data, sqlite3_stmt* stmt, int column) {
         const int type = sqlite3_column_type(stmt, column);
-        const char* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        const int rawLength = sqlite3_column_bytes(stmt, column);
-        // Built only where a value is read from its text or refused.
-        const auto text = [&] { return QString::fromUtf8(raw, rawLength); };
+        // The value as text only where it is read as text or refused: asking SQLite for the
+        // text of a number writes it out.
+        const char* raw = nullptr;
+        int rawLength = 0;
+        const auto asText = [&] {
+            if (raw == nullptr) {
+                raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+                rawLength = sqlite3_column_bytes(stmt, column);
+            }
+        };
+        const auto text = [&] {
+            asText();
+            return QString::fromUtf8(raw, rawLength);
+        };
+        if (field.type == pxfAlpha || field.type == pxfDate || field.type == pxfTimestamp)
+            asText();
         switch (field.type) {
         case pxfAlpha: {
             if (!m_toCodePage.convert(raw, size_t(rawLength), m_bytes, false)) {
