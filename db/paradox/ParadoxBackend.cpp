@@ -212,6 +212,8 @@ void ParadoxBackend::open() {
         m_engine =
             std::make_unique<SqliteBackend>(QStringList{QStringLiteral("PATH=") + m_temp->path()});
         m_engine->setDayPattern(m_pattern);
+        // Syncing the copy would only write the loaded tables to disk, for nothing.
+        m_engine->setThrowaway(true);
         m_engine->open();
     } catch (...) {
         m_engine.reset();

@@ -827,11 +827,72 @@ void replaceWith(const QString& copy, const QString& file) {
     syncDirectory(QFileInfo(file).absolutePath());
 }
 
+// The copy is flushed to disk once, when its new rows are in: QFile::copy would flush it on
+// its own first, a wait as long as the table at every commit.
 void copyFile(const QString& from, const QString& to) {
+    const auto fail = [&from](int error) {
+        throw RuntimeError(tr("Cannot copy %1 beside itself to write it: %2")
+                               .arg(from, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail(errno);
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        fail(error);
+    }
+    // A copy left by a killed run is replaced, never written through.
     QFile::remove(to);
-    if (!QFile::copy(from, to))
-        throw RuntimeError(tr("Cannot copy %1 beside itself to write it").arg(from));
-    QFile::setPermissions(to, QFile::permissions(from));
+    const int out = ::open(QFile::encodeName(to).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        fail(error);
+    }
+    int error = ::fchmod(out, info.st_mode & 07777) == 0 ? 0 : errno;
+    off_t left = info.st_size;
+    bool inKernel = true;
+    QByteArray buffer;
+    while (error == 0 && left > 0) {
+        ssize_t done = -1;
+        if (inKernel) {
+            done = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+            // Some file systems, network shares among them, copy only through user space.
+            if (done < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                             errno == EOPNOTSUPP || errno == EBADF)) {
+                inKernel = false;
+                buffer.resize(1 << 20);
+                continue;
+            }
+        } else {
+            done = ::read(in, buffer.data(), size_t(std::min<off_t>(left, buffer.size())));
+            for (ssize_t written = 0; done > 0 && written < done;) {
+                const ssize_t n =
+                    ::write(out, buffer.constData() + written, size_t(done - written));
+                if (n < 0) {
+                    done = -1;
+                    break;
+                }
+                written += n;
+            }
+        }
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            error = done < 0 ? errno : EIO; // the table ended before its size
+        else
+            left -= done;
+    }
+    ::close(in);
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        QFile::remove(to);
+        fail(error);
+    }
 }
 
 } // namespace
