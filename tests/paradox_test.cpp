@@ -533,6 +533,7 @@ TEST_F(ParadoxRun, StatementsThatWriteASourceTableAreRefused) {
         {"  update\n br_itens_rz SET Valor = '1'", "br_itens_rz"},
         {"DELETE FROM \"BR_REDUCAOZ\"", "BR_REDUCAOZ"},
         {"insert into orvekmestre (Serie) values ('X')", nullptr},
+        {"insert into orvekmestre_x (Serie) values ('X')", "orvekmestre_x"},
         {"INSERT INTO OrvekMestreX (Serie) VALUES ('X')", "OrvekMestreX"},
     };
     for (const auto& c : cases) {

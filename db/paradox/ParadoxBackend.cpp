@@ -60,6 +60,10 @@ long long singleInteger(sqlite3* db, const QString& sql) {
     return value;
 }
 
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
 QStringView skipBlanks(QStringView text) {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
@@ -313,8 +317,13 @@ void ParadoxBackend::loadTables(bool all) {
 }
 
 void ParadoxBackend::refuseSourceWrite(const QString& sql) const {
-    // Read by hand rather than by a regular expression: every insert of a run passes here.
-    QStringView rest(sql);
+    // Every insert of a run passes here, mostly of one beginning: the last one let through is
+    // known again at a glance, and the rest is read by hand rather than by a regular expression.
+    if (!m_allowedHead.isEmpty() && sql.startsWith(m_allowedHead) &&
+        (sql.size() == m_allowedHead.size() || !isNameChar(sql[m_allowedHead.size()])))
+        return;
+    const QStringView start = skipBlanks(sql);
+    QStringView rest = start;
     const auto keyword = [&rest](QLatin1String word) {
         rest = skipBlanks(rest);
         if (!rest.startsWith(word, Qt::CaseInsensitive) || rest.size() == word.size() ||
@@ -323,24 +332,29 @@ void ParadoxBackend::refuseSourceWrite(const QString& sql) const {
         rest = rest.mid(word.size());
         return true;
     };
-    const bool writes = (keyword(QLatin1String("INSERT")) && keyword(QLatin1String("INTO"))) ||
-                        keyword(QLatin1String("UPDATE")) ||
-                        (keyword(QLatin1String("DELETE")) && keyword(QLatin1String("FROM")));
-    if (!writes)
+    const auto statement = [&](QLatin1String first, QLatin1String second) {
+        rest = start;
+        return keyword(first) && (second.isEmpty() || keyword(second));
+    };
+    if (!statement(QLatin1String("INSERT"), QLatin1String("INTO")) &&
+        !statement(QLatin1String("UPDATE"), QLatin1String()) &&
+        !statement(QLatin1String("DELETE"), QLatin1String("FROM")))
         return;
     rest = skipBlanks(rest);
     if (rest.startsWith(QLatin1Char('"')))
         rest = rest.mid(1);
     qsizetype length = 0;
-    while (length < rest.size() &&
-           (rest[length].isLetterOrNumber() || rest[length] == QLatin1Char('_')))
+    while (length < rest.size() && isNameChar(rest[length]))
         ++length;
     if (length == 0)
         return;
     const QStringView name = rest.left(length);
-    for (const Table& table : m_tables)
-        if (table.target && name.compare(table.name, Qt::CaseInsensitive) == 0)
+    for (const Table& table : m_tables) {
+        if (table.target && name.compare(table.name, Qt::CaseInsensitive) == 0) {
+            m_allowedHead = QStringView(sql).left(name.data() - sql.data() + length).toString();
             return;
+        }
+    }
     // The engine's copy would take the change and the file never would: say so instead.
     throw RuntimeError(tr("The tool writes only OrvekMestre and OrvekAnalitico in a folder of "
                           "Paradox tables; %1 is not written")

@@ -431,6 +431,13 @@ private:
 };
 
 // A code page conversion through iconv.
+bool isAscii(const char* text, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 class Converter {
 public:
     Converter(const char* to, const char* from) { m_cd = iconv_open(to, from); }
@@ -445,10 +452,7 @@ public:
     // False when a character has no place in the target code page.
     bool convert(const char* in, size_t inLength, QByteArray& out, bool keepUnmapped) {
         // Every code page a table may name keeps ASCII as it is: most text needs no iconv.
-        size_t ascii = 0;
-        while (ascii < inLength && static_cast<unsigned char>(in[ascii]) < 0x80)
-            ++ascii;
-        if (ascii == inLength) {
+        if (isAscii(in, qsizetype(inLength))) {
             out.resize(qsizetype(inLength));
             if (inLength > 0)
                 std::memcpy(out.data(), in, inLength);
@@ -1051,6 +1055,12 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
             switch (field.type) {
             case pxfAlpha: {
                 const int length = int(qstrnlen(data, uint(field.length)));
+                // ASCII text is the same in UTF-8: bound straight from the record, which stays
+                // until the row is inserted.
+                if (isAscii(data, length)) {
+                    sqlite3_bind_text(insert.stmt, column, data, length, SQLITE_STATIC);
+                    break;
+                }
                 fromCodePage.convert(data, size_t(length), text, true);
                 sqlite3_bind_text(insert.stmt, column, text.constData(), int(text.size()),
                                   SQLITE_TRANSIENT);
