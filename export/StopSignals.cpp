@@ -1,5 +1,6 @@
 #include "export/StopSignals.h"
 
+#include "db/SilenceWatch.h"
 #include "export/Interrupted.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ void watch() {
             std::raise(signal);
             std::_Exit(StopSignals::exitStatus(signal));
         }
+        // A run waiting on a server that does not answer would not see the request.
+        SilenceWatch::requestStop();
         const std::lock_guard<std::mutex> lock(g_onStopMutex);
         if (g_onStop)
             g_onStop(signal);
@@ -62,6 +65,10 @@ StopSignals::StopSignals(std::function<void(int)> onStop) {
         const std::lock_guard<std::mutex> lock(g_onStopMutex);
         g_onStop = std::move(onStop);
     }
+    // A write to a connection that is gone (a database socket cut because its server stopped
+    // answering, a log reader that went away) fails with an error the run reports, instead of
+    // killing the program in the middle of it.
+    std::signal(SIGPIPE, SIG_IGN);
     g_watched = stopSet();
     pthread_sigmask(SIG_BLOCK, &g_watched, nullptr);
     // Blocked in the watcher too, which is what lets sigwait take the signals. It lasts as long

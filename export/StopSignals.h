@@ -13,7 +13,7 @@ public:
     // them on a thread of its own. Construct it first thing in main, before any other thread
     // starts. The first signal is recorded and onStop is called with it on that thread; a
     // second one ends the program at once, as the signal would have without this. A signal the
-    // program was started with ignored (nohup) stays ignored.
+    // program was started with ignored (nohup) stays ignored. SIGPIPE is ignored.
     explicit StopSignals(std::function<void(int signal)> onStop = {});
     // onStop is not called after this.
     ~StopSignals();

@@ -17,12 +17,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,8 +38,10 @@ const QString kFinal = QStringLiteral("2023-12-31");
 // analytic pass.
 DemoDataShape shapeFor(TestBackend backend) {
     DemoDataShape shape;
-    shape.printers = backend == TestBackend::Sqlite ? 60 : 12;
-    shape.days = backend == TestBackend::Sqlite ? 120 : 30;
+    // The file engines are fast enough that a smaller set ends before the signal lands.
+    const bool file = backend == TestBackend::Sqlite || backend == TestBackend::Paradox;
+    shape.printers = file ? 60 : 12;
+    shape.days = file ? 120 : 30;
     return shape;
 }
 
@@ -121,6 +127,169 @@ int masterRowsWritten(const QString& out) {
 const QString kWaiting = QStringLiteral("orvek-cli: another export run is writing to this "
                                         "database; waiting up to 30 seconds for it to end\n");
 
+// An environment variable set for the processes started while it lives.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name), m_previous(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_previous;
+    bool m_wasSet;
+};
+
+// Adds to the odbc.ini that $ODBCINI names a copy of dataSource reaching its server on
+// loopback through port.
+void addRelayedDataSource(const QString& dir, const QString& dataSource, const QString& copyName,
+                          int port) {
+    QFile base(qEnvironmentVariable("ODBCINI"));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    // Every section but an earlier copy, and a new copy of dataSource's.
+    QStringList kept;
+    QStringList copy{QLatin1Char('[') + copyName + QLatin1Char(']')};
+    QString section;
+    for (const QString& line : QString::fromUtf8(base.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')))
+            section = trimmed.mid(1, trimmed.size() - 2);
+        if (section != copyName)
+            kept.append(line);
+        if (section == dataSource && !trimmed.startsWith(QLatin1Char('[')) && !trimmed.isEmpty() &&
+            !trimmed.startsWith(QLatin1String("Servername"), Qt::CaseInsensitive) &&
+            !trimmed.startsWith(QLatin1String("Port"), Qt::CaseInsensitive))
+            copy.append(trimmed);
+    }
+    ASSERT_GT(copy.size(), 1) << "no data source " << dataSource.toStdString();
+    copy.append(QStringLiteral("Servername=127.0.0.1"));
+    copy.append(QStringLiteral("Port=%1").arg(port));
+    const QString path = QDir(dir).filePath(QStringLiteral("odbc.ini"));
+    QFile ini(path);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write((kept.join(QLatin1Char('\n')) + QLatin1Char('\n') + copy.join(QLatin1Char('\n')) +
+               QLatin1Char('\n'))
+                  .toUtf8());
+    ini.close();
+    // The test database's own data source stays in the copy; the fixture removes that file.
+    qputenv("ODBCINI", path.toUtf8());
+}
+
+// A relay on loopback to a server on loopback that can be told to fall silent: from then on it
+// passes nothing either way and answers nothing, as a hung server or a network that drops
+// everything, while every connection stays open. A client that closes its side has the
+// relay close the server's side, as the server would see a client that went away.
+class Relay {
+public:
+    explicit Relay(int serverPort) : m_serverPort(serverPort) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(m_listener, 16) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ADD_FAILURE() << "cannot listen on loopback";
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { relay(); });
+    }
+    ~Relay() {
+        m_stopping = true;
+        m_thread.join();
+        for (const auto& [client, server] : m_pairs) {
+            ::close(client);
+            ::close(server);
+        }
+        ::close(m_listener);
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    int port() const { return m_port; }
+    void fallSilent() { m_silent = true; }
+
+private:
+    static sockaddr_in loopback(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(port));
+        return address;
+    }
+
+    void relay() {
+        while (!m_stopping) {
+            std::vector<pollfd> polled{{m_listener, POLLIN, 0}};
+            for (const auto& [client, server] : m_pairs) {
+                polled.push_back({client, POLLIN, 0});
+                polled.push_back({server, POLLIN, 0});
+            }
+            if (::poll(polled.data(), polled.size(), 50) <= 0)
+                continue;
+            if (polled[0].revents & POLLIN)
+                accept();
+            for (size_t i = 1; i < polled.size(); ++i) {
+                if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                auto& pair = m_pairs[(i - 1) / 2];
+                const bool fromClient = (i - 1) % 2 == 0;
+                char buffer[65536];
+                const ssize_t size =
+                    ::read(fromClient ? pair.first : pair.second, buffer, sizeof buffer);
+                if (size <= 0) {
+                    // Either side gone: the other learns of it. A silent relay keeps the
+                    // client's side open until the client closes it.
+                    if (!fromClient && m_silent)
+                        continue;
+                    ::shutdown(pair.first, SHUT_RDWR);
+                    ::shutdown(pair.second, SHUT_RDWR);
+                    continue;
+                }
+                if (m_silent)
+                    continue;
+                const int to = fromClient ? pair.second : pair.first;
+                for (ssize_t sent = 0; sent < size;) {
+                    const ssize_t n = ::write(to, buffer + sent, size_t(size - sent));
+                    if (n <= 0)
+                        break;
+                    sent += n;
+                }
+            }
+        }
+    }
+
+    void accept() {
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address = loopback(m_serverPort);
+        if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(client);
+            ::close(server);
+            return;
+        }
+        m_pairs.emplace_back(client, server);
+    }
+
+    int m_serverPort;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_stopping{false};
+    // Client and server sockets of each connection relayed.
+    std::vector<std::pair<int, int>> m_pairs;
+    std::thread m_thread;
+};
+
 // One database per back-end with the demo data of shapeFor, and a working folder whose
 // Vendrake.ini selects it.
 class ConcurrentRuns : public testing::TestWithParam<TestBackend> {
@@ -138,10 +307,15 @@ protected:
             counts = writeDemoData(db->database(), shapeFor(GetParam()));
             db->database().close();
         }
+        writeSettings(db->settings().caminho);
+    }
+
+    // The working folder's Vendrake.ini, selecting the database's engine at caminho.
+    void writeSettings(const QString& caminho) {
         QFile ini(QDir(work.path()).filePath(QStringLiteral("Vendrake.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[BDados]\r\nTipo=%1\r\nCaminho=%2\r\n")
-                      .arg(db->settings().tipo, db->settings().caminho)
+                      .arg(db->settings().tipo, caminho)
                       .toUtf8());
     }
 
@@ -247,6 +421,71 @@ TEST_P(ConcurrentRuns, SigintInTheAnalyticPassTakesItsRowsBackAndKeepsTheMasterR
     // The next run summarises what the interrupted one took back.
     CliProcess rerun(work.path(), exportArguments());
     EXPECT_EQ(rerun.finish().status, 0);
+    expectWholeSummary();
+}
+
+// The server falls silent in the middle of a run. With the limit on a call at 3 seconds the run
+// ends soon after with a message naming the server; with the usual limit, SIGTERM ends it soon
+// after as "interrupted". Either way it keeps the master rows it committed, takes its analytic
+// rows back, and the next run summarises the rest.
+TEST_P(ConcurrentRuns, AServerThatFallsSilentMidRunEndsItWithinTheLimitOrOnSigterm) {
+    if (GetParam() != TestBackend::Firebird && GetParam() != TestBackend::Odbc)
+        GTEST_SKIP() << "for the server engines";
+    const struct {
+        const char* limit;
+        int signal;
+        int status;
+    } cases[] = {{"3", 0, 1}, {"300", SIGTERM, 143}};
+    for (const auto& c : cases) {
+        std::unique_ptr<Relay> relay;
+        QString caminho;
+        QString expected;
+        if (GetParam() == TestBackend::Firebird) {
+            relay = std::make_unique<Relay>(3050);
+            // "localhost:/path" through the relay's port.
+            caminho = QStringLiteral("127.0.0.1/%1:%2")
+                          .arg(relay->port())
+                          .arg(db->settings().caminho.section(QLatin1Char(':'), 1));
+            expected = QStringLiteral("The Firebird server of %1 did not answer for 3 seconds")
+                           .arg(caminho);
+        } else {
+            relay = std::make_unique<Relay>(qEnvironmentVariableIntValue("ORVEK_TEST_PG_PORT"));
+            caminho = QStringLiteral("orvek_relayed");
+            addRelayedDataSource(work.path(), db->settings().caminho, caminho, relay->port());
+            expected = QStringLiteral("The server of the data source %1 did not answer for 3 "
+                                      "seconds")
+                           .arg(caminho);
+        }
+        if (c.signal != 0)
+            expected = QStringLiteral("interrupted");
+        writeSettings(caminho);
+        const ScopedEnvironment limit("ORVEK_STATEMENT_TIMEOUT", c.limit);
+        CliProcess run(work.path(), exportArguments());
+        // Past the count and into the passes.
+        ASSERT_TRUE(run.waitForErr(QStringLiteral("Handled "), 60000));
+        relay->fallSilent();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (c.signal != 0) {
+            QThread::msleep(500);
+            run.signal(c.signal);
+        }
+        const Finished ended = run.finish();
+        EXPECT_LT(elapsed.elapsed(), 15000) << c.limit;
+        EXPECT_FALSE(ended.crashed);
+        EXPECT_EQ(ended.status, c.status);
+        // The message alone: no advice on tables the cut connection could no longer list.
+        EXPECT_EQ(ended.err.section(QLatin1Char('\n'), 1), QString()) << ended.err.toStdString();
+        EXPECT_TRUE(ended.err.startsWith(QStringLiteral("orvek-cli: ") + expected))
+            << ended.err.toStdString();
+        // Whichever pass it stopped in, the run's analytic rows were taken back.
+        EXPECT_EQ(count("OrvekAnalitico"), 0);
+    }
+
+    writeSettings(db->settings().caminho);
+    CliProcess rerun(work.path(), exportArguments());
+    const Finished done = rerun.finish();
+    EXPECT_EQ(done.status, 0) << done.err.toStdString();
     expectWholeSummary();
 }
 

@@ -407,6 +407,10 @@ Inserções analíticas recusadas: %5
         <source>This database lacks the table %1 that keeps two export runs from writing at once. Create it with &apos;orvek-cli init&apos; (or from schema/firebird.sql). Nothing was written</source>
         <translation>Falta neste banco de dados a tabela %1, que impede duas execuções de exportação de gravarem ao mesmo tempo. Crie-a com &apos;orvek-cli init&apos; (ou a partir de schema/firebird.sql). Nada foi gravado</translation>
     </message>
+    <message>
+        <source>The Firebird server of %1 did not answer for %2 seconds, so the run stopped waiting for it: the server may be stopped or out of reach, or another program may hold a lock the run needs</source>
+        <translation>O servidor Firebird de %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
+    </message>
 </context>
 <context>
     <name>InitCommand</name>
@@ -454,6 +458,10 @@ Já existentes: %2
     <message>
         <source>The server of the data source %1 did not answer within %2 seconds (%3)</source>
         <translation>O servidor da fonte de dados %1 não respondeu em %2 segundos (%3)</translation>
+    </message>
+    <message>
+        <source>The server of the data source %1 did not answer for %2 seconds, so the run stopped waiting for it: the server may be stopped or out of reach, or another program may hold a lock the run needs</source>
+        <translation>O servidor da fonte de dados %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
     </message>
 </context>
 <context>

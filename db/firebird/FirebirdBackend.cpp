@@ -104,16 +104,22 @@ private:
 // the update back.
 class FirebirdRunLock final : public RunLock {
 public:
-    FirebirdRunLock(std::unique_ptr<Attachment> attachment, isc_tr_handle transaction)
-        : m_attachment(std::move(attachment)), m_transaction(transaction) {}
+    FirebirdRunLock(std::unique_ptr<Attachment> attachment, isc_tr_handle transaction,
+                    std::shared_ptr<SilenceWatch> silence)
+        : m_attachment(std::move(attachment)), m_transaction(transaction),
+          m_silence(std::move(silence)) {}
     ~FirebirdRunLock() override {
+        const SilenceWatch::Call call(*m_silence);
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &m_transaction);
+        m_attachment.reset();
     }
 
 private:
     std::unique_ptr<Attachment> m_attachment;
     isc_tr_handle m_transaction;
+    // Also cuts this attachment when the server stops answering the run.
+    std::shared_ptr<SilenceWatch> m_silence;
 };
 
 // Firebird's SQLDA type codes; the lowest bit only says the column may be NULL.
@@ -191,43 +197,60 @@ std::unique_ptr<RunLock> FirebirdBackend::lockRun(const RunLockWait& wait) {
     const QString database = paramValue(m_params, QStringLiteral("SERVER NAME"));
     // The run commits on its own attachment as it goes; the lock's transaction must outlive
     // those commits.
-    auto attachment =
-        std::make_unique<Attachment>(database, paramValue(m_params, QStringLiteral("USER NAME")),
-                                     paramValue(m_params, QStringLiteral("PASSWORD")));
-    return waitForRunLock(wait, database, [&]() -> std::unique_ptr<RunLock> {
-        // No wait: a row held by another run fails at once, and is tried again a little later.
-        static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                   isc_tpb_rec_version, isc_tpb_nowait};
-        ISC_STATUS_ARRAY status;
-        isc_tr_handle transaction = 0;
-        if (isc_start_transaction(status, &transaction, 1, attachment->handle(), short(sizeof tpb),
-                                  tpb) != 0) {
-            throw RuntimeError(statusText(status));
-        }
-        if (isc_dsql_execute_immediate(status, attachment->handle(), &transaction, 0,
-                                       kRunLockStatement, SQL_DIALECT_V6, nullptr) == 0) {
-            return std::make_unique<FirebirdRunLock>(std::move(attachment), transaction);
-        }
-        const bool busy = statusHas(status, isc_lock_conflict) ||
-                          statusHas(status, isc_update_conflict) || statusHas(status, isc_deadlock);
-        const bool missing = statusHas(status, isc_dsql_relation_err);
-        const QString text = statusText(status);
-        ISC_STATUS_ARRAY rollbackStatus;
-        isc_rollback_transaction(rollbackStatus, &transaction);
-        if (busy) {
-            return nullptr;
-        }
-        if (missing) {
-            throw RuntimeError(
-                QCoreApplication::translate(
-                    "FirebirdBackend",
-                    "This database lacks the table %1 that keeps two export runs from writing at "
-                    "once. Create it with 'orvek-cli init' (or from schema/firebird.sql). Nothing "
-                    "was written")
-                    .arg(QLatin1String(kRunLockTable)));
-        }
-        throw RuntimeError(text);
+    std::unique_ptr<Attachment> attachment;
+    silence()->adoptSocketsOf([&] {
+        attachment = std::make_unique<Attachment>(database,
+                                                  paramValue(m_params, QStringLiteral("USER NAME")),
+                                                  paramValue(m_params, QStringLiteral("PASSWORD")));
     });
+    return waitForRunLock(wait, database, [&]() -> std::unique_ptr<RunLock> {
+        return watched([&]() -> std::unique_ptr<RunLock> {
+            // No wait: a row held by another run fails at once, and is tried again a little later.
+            static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                       isc_tpb_rec_version, isc_tpb_nowait};
+            ISC_STATUS_ARRAY status;
+            isc_tr_handle transaction = 0;
+            if (isc_start_transaction(status, &transaction, 1, attachment->handle(),
+                                      short(sizeof tpb), tpb) != 0) {
+                throw RuntimeError(statusText(status));
+            }
+            if (isc_dsql_execute_immediate(status, attachment->handle(), &transaction, 0,
+                                           kRunLockStatement, SQL_DIALECT_V6, nullptr) == 0) {
+                return std::make_unique<FirebirdRunLock>(std::move(attachment), transaction,
+                                                         silence());
+            }
+            const bool busy = statusHas(status, isc_lock_conflict) ||
+                              statusHas(status, isc_update_conflict) ||
+                              statusHas(status, isc_deadlock);
+            const bool missing = statusHas(status, isc_dsql_relation_err);
+            const QString text = statusText(status);
+            ISC_STATUS_ARRAY rollbackStatus;
+            isc_rollback_transaction(rollbackStatus, &transaction);
+            if (busy) {
+                return nullptr;
+            }
+            if (missing) {
+                throw RuntimeError(QCoreApplication::translate(
+                                       "FirebirdBackend", "This database lacks the table %1 that "
+                                                          "keeps two export runs from writing at "
+                                                          "once. Create it with 'orvek-cli init' "
+                                                          "(or from schema/firebird.sql). Nothing "
+                                                          "was written")
+                                       .arg(QLatin1String(kRunLockTable)));
+            }
+            throw RuntimeError(text);
+        });
+    });
+}
+
+QString FirebirdBackend::silenceMessage(qint64 seconds) const {
+    return QCoreApplication::translate(
+               "FirebirdBackend",
+               "The Firebird server of %1 did not answer for %2 seconds, so the run stopped "
+               "waiting for it: the server may be stopped or out of reach, or another program "
+               "may hold a lock the run needs")
+        .arg(paramValue(m_params, QStringLiteral("SERVER NAME")))
+        .arg(seconds);
 }
 
 void FirebirdBackend::configure(QSqlDatabase& db) const {
@@ -295,6 +318,7 @@ bool FirebirdBackend::hasObject(const QString& name) {
         throw RuntimeError(
             QCoreApplication::translate("FirebirdBackend", "The database is not open"));
     }
+    const SilenceWatch::Call call(*silence());
     QSqlQuery query(writer());
     const QString sql =
         QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? UNION ALL "

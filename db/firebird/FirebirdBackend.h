@@ -33,6 +33,7 @@ protected:
     QString route(const QString& sql) override;
     ColumnInfo describe(const QSqlField& field) const override;
     QString message(const QSqlError& error) const override;
+    QString silenceMessage(qint64 seconds) const override;
     // Measured on Firebird 3: rows inserted on the same attachment while a source query is
     // open never join or leave it, in autocommit (each query has its own snapshot
     // transaction) and inside one transaction alike.

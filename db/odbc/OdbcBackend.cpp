@@ -125,6 +125,16 @@ QString OdbcBackend::connectFailure(const QString& engineText, qint64 elapsedMs)
     return engineText;
 }
 
+QString OdbcBackend::silenceMessage(qint64 seconds) const {
+    return QCoreApplication::translate(
+               "OdbcBackend",
+               "The server of the data source %1 did not answer for %2 seconds, so the run "
+               "stopped waiting for it: the server may be stopped or out of reach, or another "
+               "program may hold a lock the run needs")
+        .arg(m_dataSource)
+        .arg(seconds);
+}
+
 std::unique_ptr<RunLock> OdbcBackend::lockRun(const RunLockWait& wait) {
     if (!isOpen())
         throw RuntimeError(QStringLiteral("The database is not open"));
@@ -253,11 +263,19 @@ OdbcBackend::Savepoint OdbcBackend::savepoint() const {
 bool OdbcBackend::hasObject(const QString& name) {
     if (!isOpen())
         throw RuntimeError(QCoreApplication::translate("OdbcBackend", "The database is not open"));
+    const SilenceWatch::Call call(*silence());
+    // A connection already cut would list nothing, and every table would seem missing.
+    if (silence()->expired())
+        throw RuntimeError(cutMessage());
     // Whatever the engine, the driver's catalogue knows its tables and views.
     const QStringList tables = writer().tables(QSql::Tables) + writer().tables(QSql::Views);
     for (const QString& table : tables)
         if (table.compare(name, Qt::CaseInsensitive) == 0)
             return true;
+    // The driver reports a failed listing as an empty one: only a connection that still
+    // answers may say that the database has no tables.
+    if (tables.isEmpty())
+        scalar(QStringLiteral("SELECT 1"));
     return false;
 }
 

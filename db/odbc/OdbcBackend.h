@@ -28,6 +28,7 @@ protected:
     ColumnInfo describe(const QSqlField& field) const override;
     QString message(const QSqlError& error) const override;
     QString connectFailure(const QString& engineText, qint64 elapsedMs) const override;
+    QString silenceMessage(qint64 seconds) const override;
     // SQL Server keeps a connection busy while a forward-only result is being read, and
     // psqlODBC may read through a cursor inside a transaction of its own: the source query
     // gets a connection of its own and a static cursor, ODBC's "rows as they were at open".

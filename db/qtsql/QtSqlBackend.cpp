@@ -31,12 +31,14 @@ void removeConnection(const QString& name) {
 
 class QtSqlCursor final : public Cursor {
 public:
-    QtSqlCursor(QtSqlBackend& owner, const QSqlDatabase& db) : Cursor(owner), m_query(db) {}
+    QtSqlCursor(QtSqlBackend& owner, const QSqlDatabase& db, std::shared_ptr<SilenceWatch> watch)
+        : Cursor(owner), m_query(db), m_watch(std::move(watch)) {}
     ~QtSqlCursor() override { release(); }
 
     void start(const QString& sql, const std::vector<QDate>& params, bool staticCursor,
                const std::function<ColumnInfo(const QSqlField&)>& describe,
                const std::function<QString(const QSqlError&)>& message) {
+        const SilenceWatch::Call call(*m_watch);
         m_message = message;
         m_query.setForwardOnly(!staticCursor);
         if (!m_query.prepare(sql))
@@ -101,6 +103,7 @@ public:
 
 private:
     void step() {
+        const SilenceWatch::Call call(*m_watch);
         if (m_query.next())
             return;
         m_eof = true;
@@ -109,6 +112,7 @@ private:
     }
 
     void releaseResources() override {
+        const SilenceWatch::Call call(*m_watch);
         m_query.finish();
         m_query = QSqlQuery();
         m_eof = true;
@@ -118,11 +122,12 @@ private:
     bool m_eof = false;
     std::vector<ColumnInfo> m_columns;
     std::function<QString(const QSqlError&)> m_message;
+    std::shared_ptr<SilenceWatch> m_watch;
 };
 
 QtSqlBackend::QtSqlBackend(const QString& qtDriver)
-    : m_qtDriver(qtDriver), m_writerName(uniqueConnectionName()),
-      m_readerName(m_writerName + QStringLiteral("-read")) {}
+    : m_silence(std::make_shared<SilenceWatch>(serverCallLimit())), m_qtDriver(qtDriver),
+      m_writerName(uniqueConnectionName()), m_readerName(m_writerName + QStringLiteral("-read")) {}
 
 QtSqlBackend::~QtSqlBackend() {
     // close() is virtual no more here, but it only uses this class's members.
@@ -143,9 +148,25 @@ QSqlDatabase QtSqlBackend::reader() {
     QSqlDatabase db = QSqlDatabase::database(m_readerName, false);
     QElapsedTimer elapsed;
     elapsed.start();
-    if (!db.isOpen() && !db.open())
+    bool opened = db.isOpen();
+    if (!opened)
+        m_silence->adoptSocketsOf([&] { opened = db.open(); });
+    if (!opened)
         throw RuntimeError(connectFailure(message(db.lastError()), elapsed.elapsed()));
     return db;
+}
+
+QString QtSqlBackend::errorText(const QSqlError& error) const {
+    if (m_silence->expired())
+        return cutMessage();
+    return message(error);
+}
+
+QString QtSqlBackend::cutMessage() const {
+    // The words of a run stopped between two rows.
+    if (m_silence->stopped())
+        return QCoreApplication::translate("ExportRun", "interrupted");
+    return silenceMessage(m_silence->limit().count() / 1000);
 }
 
 QString QtSqlBackend::message(const QSqlError& error) const {
@@ -178,7 +199,9 @@ void QtSqlBackend::connectWriter() {
         configure(db);
         QElapsedTimer elapsed;
         elapsed.start();
-        if (!db.open())
+        bool opened = false;
+        m_silence->adoptSocketsOf([&] { opened = db.open(); });
+        if (!opened)
             failure = connectFailure(message(db.lastError()), elapsed.elapsed());
     }
     if (!failure.isNull()) {
@@ -191,18 +214,23 @@ void QtSqlBackend::reconnect() {
     releaseCursors();
     removeConnection(m_readerName);
     removeConnection(m_writerName);
+    m_silence->forget();
     connectWriter();
 }
 
 void QtSqlBackend::close() {
-    releaseCursors();
-    if (m_inTransaction) {
-        writer().rollback();
-        m_inTransaction = false;
+    {
+        const SilenceWatch::Call call(*m_silence);
+        releaseCursors();
+        if (m_inTransaction) {
+            writer().rollback();
+            m_inTransaction = false;
+        }
+        m_savepointSet = false;
+        removeConnection(m_readerName);
+        removeConnection(m_writerName);
     }
-    m_savepointSet = false;
-    removeConnection(m_readerName);
-    removeConnection(m_writerName);
+    m_silence->forget();
 }
 
 bool QtSqlBackend::isOpen() const {
@@ -210,22 +238,30 @@ bool QtSqlBackend::isOpen() const {
 }
 
 void QtSqlBackend::run(const QString& sql) {
-    QSqlQuery query(writer());
-    if (!query.exec(sql))
-        throw RuntimeError(message(query.lastError()));
+    watched([&] {
+        QSqlQuery query(writer());
+        if (!query.exec(sql))
+            throw RuntimeError(message(query.lastError()));
+    });
 }
 
 QVariant QtSqlBackend::scalar(const QString& sql) {
-    QSqlQuery query(writer());
-    if (!query.exec(sql))
-        throw RuntimeError(message(query.lastError()));
-    const QVariant value = query.next() ? query.value(0) : QVariant();
-    if (query.lastError().isValid())
-        throw RuntimeError(message(query.lastError()));
-    return value;
+    return watched([&] {
+        QSqlQuery query(writer());
+        if (!query.exec(sql))
+            throw RuntimeError(message(query.lastError()));
+        const QVariant value = query.next() ? query.value(0) : QVariant();
+        if (query.lastError().isValid())
+            throw RuntimeError(message(query.lastError()));
+        return value;
+    });
 }
 
 void QtSqlBackend::execute(const QString& sql, const std::vector<QDate>& params) {
+    watched([&] { executeStatement(sql, params); });
+}
+
+void QtSqlBackend::executeStatement(const QString& sql, const std::vector<QDate>& params) {
     if (!isOpen())
         throw RuntimeError(QCoreApplication::translate("QtSqlBackend", "The database is not open"));
     const QString statement = route(sql);
@@ -291,11 +327,13 @@ std::unique_ptr<Cursor> QtSqlBackend::openCursor(const QString& sql,
                                                  const std::vector<QDate>& params) {
     if (!isOpen())
         throw RuntimeError(QCoreApplication::translate("QtSqlBackend", "The database is not open"));
-    auto cursor = std::make_unique<QtSqlCursor>(*this, reader());
-    cursor->start(
-        sql, params, staticCursor(), [this](const QSqlField& field) { return describe(field); },
-        [this](const QSqlError& error) { return message(error); });
-    return cursor;
+    return watched([&] {
+        auto cursor = std::make_unique<QtSqlCursor>(*this, reader(), m_silence);
+        cursor->start(
+            sql, params, staticCursor(), [this](const QSqlField& field) { return describe(field); },
+            [this](const QSqlError& error) { return errorText(error); });
+        return cursor;
+    });
 }
 
 QString QtSqlBackend::exactDecimal(const QString& column) const {
@@ -309,8 +347,8 @@ void QtSqlBackend::startTransaction() {
         throw RuntimeError(
             QCoreApplication::translate("QtSqlBackend", "A transaction is already active"));
     QSqlDatabase db = writer();
-    if (!db.transaction())
-        throw RuntimeError(message(db.lastError()));
+    if (!watched([&] { return db.transaction(); }))
+        throw RuntimeError(errorText(db.lastError()));
     m_inTransaction = true;
     m_savepointSet = false;
 }
@@ -319,8 +357,8 @@ void QtSqlBackend::commit() {
     if (!m_inTransaction)
         throw RuntimeError(QCoreApplication::translate("QtSqlBackend", "No transaction is active"));
     QSqlDatabase db = writer();
-    if (!db.commit())
-        throw RuntimeError(message(db.lastError()));
+    if (!watched([&] { return db.commit(); }))
+        throw RuntimeError(errorText(db.lastError()));
     m_inTransaction = false;
     m_savepointSet = false;
 }
@@ -331,6 +369,6 @@ void QtSqlBackend::rollback() {
     m_inTransaction = false;
     m_savepointSet = false;
     QSqlDatabase db = writer();
-    if (!db.rollback())
-        throw RuntimeError(message(db.lastError()));
+    if (!watched([&] { return db.rollback(); }))
+        throw RuntimeError(errorText(db.lastError()));
 }

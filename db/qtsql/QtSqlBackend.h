@@ -3,6 +3,10 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "db/RuntimeError.h"
+#include "db/SilenceWatch.h"
+
+#include <memory>
 
 class QSqlDatabase;
 class QSqlError;
@@ -68,6 +72,29 @@ protected:
     };
     virtual Savepoint savepoint() const { return {}; }
 
+    // The limit on each call to the server, which the engines' own connections (a run lock's)
+    // share: when one call outlasts it, every connection of this database is cut.
+    const std::shared_ptr<SilenceWatch>& silence() const { return m_silence; }
+    // What the user reads when a call outlasted the limit: which server, and for how long.
+    virtual QString silenceMessage(qint64 seconds) const = 0;
+    // Runs work as one call to the server; an error that follows the limit's expiry is
+    // reported as the server's silence, not as the cut connection it caused.
+    template <class Work>
+    decltype(auto) watched(Work&& work) {
+        const SilenceWatch::Call call(*m_silence);
+        try {
+            return work();
+        } catch (const RuntimeError&) {
+            if (m_silence->expired())
+                throw RuntimeError(cutMessage());
+            throw;
+        }
+    }
+    // message(), or cutMessage() once the watch cut the connections.
+    QString errorText(const QSqlError& error) const;
+    // Why the watch cut the connections: the server's silence, or a stop request.
+    QString cutMessage() const;
+
     QSqlDatabase writer() const;
     // Runs a statement on the statement connection; throws RuntimeError.
     void run(const QString& sql);
@@ -81,7 +108,9 @@ protected:
 private:
     QSqlDatabase reader();
     void connectWriter();
+    void executeStatement(const QString& sql, const std::vector<QDate>& params);
 
+    std::shared_ptr<SilenceWatch> m_silence;
     QString m_qtDriver;
     QString m_writerName;
     QString m_readerName;
