@@ -221,10 +221,16 @@ TEST_F(ParadoxFolder, DeclaredFieldsTakeTheirKindsAndRefuseOthersByName) {
         q.next();
         ASSERT_FALSE(q.eof());
         EXPECT_TRUE(field->isNull()) << c.column;
-        if (c.kind == FieldKind::Integer)
+        switch (c.kind) {
+        case FieldKind::Integer:
             EXPECT_EQ(field->asInteger(), 0) << c.column;
-        if (c.kind == FieldKind::DateTime)
+            break;
+        case FieldKind::DateTime:
             EXPECT_EQ(day(field->asDateTime()), "1899-12-30T00:00:00") << c.column;
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -627,8 +633,10 @@ TEST_F(ParadoxRun, AKilledRunLeavesWholeTablesAndARerunCompletesThem) {
                 << master.size();
             EXPECT_TRUE(analytic.empty() || analytic == analyticRows) << analytic.size();
         }
-        if (kill.atCount == 1100)
+        if (kill.atCount == 1100) {
+            // Killed after the first commit of 1000 rows, before the second.
             EXPECT_EQ(master.size(), 1000u);
+        }
         EXPECT_GE(master.size(), size_t(masterBefore));
         for (size_t i = 0; i < master.size(); ++i)
             EXPECT_NE(master[i], i > 0 ? master[i - 1] : QStringList()) << "row " << i;

@@ -24,9 +24,10 @@ extern "C" {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Paradox", text);
-}
+// The context of this folder's messages for the translation tools.
+struct Paradox {
+    Q_DECLARE_TR_FUNCTIONS(Paradox)
+};
 
 // The tables the tool reads and writes, and which of them it writes.
 struct KnownTable {
@@ -124,7 +125,7 @@ public:
                 for (const auto& known : owner.m_tables)
                     if (known.name == table && !known.file.isEmpty())
                         file = QFileInfo(known.file).fileName();
-                column.typeName = tr("a %1 field of %2").arg(kind, file);
+                column.typeName = Paradox::tr("a %1 field of %2").arg(kind, file);
             }
         }
     }
@@ -189,7 +190,7 @@ void ParadoxBackend::open() {
         return;
     m_folder = folder(m_params);
     if (!QFileInfo(m_folder).isDir())
-        throw RuntimeError(tr("The database directory %1 does not exist").arg(m_folder));
+        throw RuntimeError(Paradox::tr("The database directory %1 does not exist").arg(m_folder));
     // The engine's copy lives in a file, so the page cache and not the data bounds memory.
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty() || !QFileInfo(base).isDir())
@@ -198,13 +199,13 @@ void ParadoxBackend::open() {
     if (!m_temp->isValid()) {
         const QString why = m_temp->errorString();
         m_temp.reset();
-        throw RuntimeError(tr("Cannot make a temporary folder in %1: %2").arg(base, why));
+        throw RuntimeError(Paradox::tr("Cannot make a temporary folder in %1: %2").arg(base, why));
     }
     const QString engineFile = m_temp->filePath(QLatin1String(kEngineFile));
     try {
         if (sqlite3_open_v2(QFile::encodeName(engineFile).constData(), &m_loader,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            throw RuntimeError(tr("Cannot create %1").arg(engineFile));
+            throw RuntimeError(Paradox::tr("Cannot create %1").arg(engineFile));
         sqlite3_busy_timeout(m_loader, 5000);
         // A copy made again on every opening: a crash loses nothing worth a flush, and the
         // tables are loaded into new pages, which a journal in memory does not copy.
@@ -296,8 +297,8 @@ void ParadoxBackend::loadTables(bool all) {
     // A Number or Money field is a double: beyond 13 integer digits an amount's cents are lost,
     // and a summary row with a rounded amount is a wrong filing. Such an insert is refused
     // alone, as the servers refuse an amount beyond their columns' precision.
-    const QString refusal =
-        tr("The amount has more digits than a Paradox Number or Money field keeps exactly");
+    const QString refusal = Paradox::tr(
+        "The amount has more digits than a Paradox Number or Money field keeps exactly");
     for (const Table& table : m_tables) {
         if (!table.target || table.file.isEmpty())
             continue;
@@ -356,9 +357,10 @@ void ParadoxBackend::refuseSourceWrite(const QString& sql) const {
         }
     }
     // The engine's copy would take the change and the file never would: say so instead.
-    throw RuntimeError(tr("The tool writes only OrvekMestre and OrvekAnalitico in a folder of "
-                          "Paradox tables; %1 is not written")
-                           .arg(name));
+    throw RuntimeError(
+        Paradox::tr("The tool writes only OrvekMestre and OrvekAnalitico in a folder of "
+                    "Paradox tables; %1 is not written")
+            .arg(name));
 }
 
 bool ParadoxBackend::idle() const {
@@ -394,14 +396,15 @@ void ParadoxBackend::lockFolder() {
     const int fd =
         ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        throw RuntimeError(tr("Cannot open the folder %1: %2")
+        throw RuntimeError(Paradox::tr("Cannot open the folder %1: %2")
                                .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        throw RuntimeError(tr("Another run of the tool is working on the tables of %1; try again "
-                              "when it has finished")
-                               .arg(m_folder));
+        throw RuntimeError(
+            Paradox::tr("Another run of the tool is working on the tables of %1; try again "
+                        "when it has finished")
+                .arg(m_folder));
     }
     m_lockFd = fd;
 }
@@ -423,9 +426,10 @@ void ParadoxBackend::checkWritable(const Table& table) const {
         const QString lock = findFileNoCase(m_folder, QString::fromLatin1(name));
         if (!lock.isEmpty()) {
             throw RuntimeError(
-                tr("%1 shows that a Paradox program is using the tables of this folder; nothing "
-                   "is written while it is there (remove it only when no such program has the "
-                   "folder open)")
+                Paradox::tr(
+                    "%1 shows that a Paradox program is using the tables of this folder; nothing "
+                    "is written while it is there (remove it only when no such program has the "
+                    "folder open)")
                     .arg(lock));
         }
     }
@@ -434,15 +438,16 @@ void ParadoxBackend::checkWritable(const Table& table) const {
     const QString base = QFileInfo(table.file).completeBaseName();
     const QString lock = findFileNoCase(m_folder, base + QStringLiteral(".LCK"));
     if (!lock.isEmpty()) {
-        throw RuntimeError(tr("%1 shows that another program has %2 open; nothing is written to "
-                              "it while the lock file is there")
-                               .arg(lock, QFileInfo(table.file).fileName()));
+        throw RuntimeError(
+            Paradox::tr("%1 shows that another program has %2 open; nothing is written to "
+                        "it while the lock file is there")
+                .arg(lock, QFileInfo(table.file).fileName()));
     }
     const QString index = findFileNoCase(m_folder, base + QStringLiteral(".PX"));
     if (table.info.primaryKeyFields > 0 || !index.isEmpty()) {
         throw RuntimeError(
-            tr("%1 is a keyed table (primary index %2); the tool cannot keep that "
-               "index exact, so it writes nothing to it")
+            Paradox::tr("%1 is a keyed table (primary index %2); the tool cannot keep that "
+                        "index exact, so it writes nothing to it")
                 .arg(QFileInfo(table.file).fileName(),
                      index.isEmpty() ? base + QStringLiteral(".PX") : QFileInfo(index).fileName()));
     }
@@ -463,17 +468,18 @@ void ParadoxBackend::writeBack() {
         const long long added = std::max(0LL, last - table.writtenRowid);
         if (total - added != table.info.records) {
             m_stale = true;
-            throw RuntimeError(tr("Rows of %1 were changed or removed; the tool only adds rows to "
-                                  "Paradox tables, so the change was not written")
-                                   .arg(QFileInfo(table.file).fileName()));
+            throw RuntimeError(
+                Paradox::tr("Rows of %1 were changed or removed; the tool only adds rows to "
+                            "Paradox tables, so the change was not written")
+                    .arg(QFileInfo(table.file).fileName()));
         }
         if (last <= table.writtenRowid)
             continue;
         try {
             checkWritable(table);
             if (stampOf(table.file) != table.stamp) {
-                throw RuntimeError(tr("%1 was changed by another program during the run; "
-                                      "nothing was written to it")
+                throw RuntimeError(Paradox::tr("%1 was changed by another program during the run; "
+                                               "nothing was written to it")
                                        .arg(table.file));
             }
             appendParadoxRows(table.info, m_loader, table.name, table.writtenRowid);
@@ -511,8 +517,8 @@ bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxFi
         const qsizetype space = column.indexOf(QRegularExpression(QStringLiteral("\\s")));
         ParadoxField field;
         if (space < 0 || !fieldOfType(column.left(space), column.mid(space + 1), &field)) {
-            throw RuntimeError(
-                tr("Column '%1' of table %2 names no Paradox field type").arg(column, *name));
+            throw RuntimeError(Paradox::tr("Column '%1' of table %2 names no Paradox field type")
+                                   .arg(column, *name));
         }
         fields->push_back(field);
     }
@@ -526,7 +532,7 @@ bool createParadoxTable(const QString& folder, const QString& sql) {
         return false;
     const QString existing = findFileNoCase(folder, name + QStringLiteral(".DB"));
     if (!existing.isEmpty())
-        throw RuntimeError(tr("The table %1 already exists").arg(existing));
+        throw RuntimeError(Paradox::tr("The table %1 already exists").arg(existing));
     writeParadoxTable(QDir(folder).filePath(name + QStringLiteral(".DB")), fields, 1252, nullptr,
                       {});
     return true;
@@ -534,7 +540,7 @@ bool createParadoxTable(const QString& folder, const QString& sql) {
 
 void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& params) {
     if (!isOpen())
-        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+        throw RuntimeError(Paradox::tr("The database %1 is not open").arg(m_folder));
     if (createParadoxTable(m_folder, sql)) {
         m_stale = true;
         reloadIfIdle();
@@ -563,7 +569,7 @@ void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& param
 std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
                                                    const std::vector<QDate>& params) {
     if (!isOpen())
-        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+        throw RuntimeError(Paradox::tr("The database %1 is not open").arg(m_folder));
     lockFolder();
     try {
         reloadIfIdle();
@@ -576,7 +582,7 @@ std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
 
 void ParadoxBackend::startTransaction() {
     if (!isOpen())
-        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+        throw RuntimeError(Paradox::tr("The database %1 is not open").arg(m_folder));
     lockFolder();
     try {
         reloadIfIdle();
@@ -640,7 +646,7 @@ std::unique_ptr<RunLock> ParadoxBackend::lockRun(const RunLockWait& wait) {
         const int fd =
             ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            throw RuntimeError(tr("Cannot open the folder %1: %2")
+            throw RuntimeError(Paradox::tr("Cannot open the folder %1: %2")
                                    .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);

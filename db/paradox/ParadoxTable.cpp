@@ -31,9 +31,10 @@ namespace {
 constexpr qint64 kJulianOffset = 1721425;
 constexpr qint64 kMsPerDay = 86400000;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Paradox", text);
-}
+// The context of this folder's messages for the translation tools.
+struct Paradox {
+    Q_DECLARE_TR_FUNCTIONS(Paradox)
+};
 
 class PagedFile;
 
@@ -314,7 +315,7 @@ public:
         (void)booted;
         m_doc = PX_new3(errorHandler, nullptr, nullptr, nullptr, &m_errors);
         if (m_doc == nullptr)
-            throw RuntimeError(tr("pxlib cannot start a table"));
+            throw RuntimeError(Paradox::tr("pxlib cannot start a table"));
     }
     ~PxDoc() {
         if (m_open)
@@ -333,7 +334,7 @@ public:
         attach(file, forWriting ? O_RDWR : O_RDONLY);
         if (PX_open_fp(m_doc, m_fp) < 0) {
             throw RuntimeError(
-                tr("%1 is not a Paradox table pxlib can read: %2").arg(file, error()));
+                Paradox::tr("%1 is not a Paradox table pxlib can read: %2").arg(file, error()));
         }
         m_open = true;
         directIo();
@@ -350,7 +351,7 @@ public:
             pxf[i].px_fdc = fields[i].decimals;
         }
         if (PX_create_fp(m_doc, pxf, int(fields.size()), m_fp, pxfFileTypNonIndexDB) < 0)
-            throw RuntimeError(tr("Cannot create the table %1: %2").arg(file, error()));
+            throw RuntimeError(Paradox::tr("Cannot create the table %1: %2").arg(file, error()));
         m_open = true;
         directIo();
         holdHeader(file);
@@ -378,8 +379,8 @@ public:
         m_fp = nullptr;
         m_file.reset();
         if (!ok) {
-            throw RuntimeError(
-                tr("Cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(saved))));
+            throw RuntimeError(Paradox::tr("Cannot write %1: %2")
+                                   .arg(file, QString::fromLocal8Bit(std::strerror(saved))));
         }
     }
 
@@ -404,7 +405,7 @@ private:
     void holdHeader(const QString& file) {
         if (!m_file->holdHeader(m_doc->px_head->px_headersize)) {
             throw RuntimeError(
-                tr("Cannot read %1: %2")
+                Paradox::tr("Cannot read %1: %2")
                     .arg(file, QString::fromLocal8Bit(std::strerror(m_file->ioError()))));
         }
     }
@@ -412,15 +413,15 @@ private:
     void attach(const QString& file, int flags) {
         const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC, 0644);
         if (fd < 0) {
-            throw RuntimeError(
-                tr("Cannot open %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+            throw RuntimeError(Paradox::tr("Cannot open %1: %2")
+                                   .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
         }
         struct stat info {};
         ::fstat(fd, &info);
         m_file = std::make_unique<PagedFile>(fd, info.st_size);
         m_fp = m_file->stream();
         if (m_fp == nullptr)
-            throw RuntimeError(tr("Cannot open %1").arg(file));
+            throw RuntimeError(Paradox::tr("Cannot open %1").arg(file));
     }
 
     PxErrors m_errors;
@@ -576,7 +577,7 @@ ParadoxTableInfo headerOf(const PxDoc& doc, const QString& file) {
     info.primaryKeyFields = head->px_primarykeyfields;
     if (head->px_encryption != 0) {
         throw RuntimeError(
-            tr("%1 is encrypted; the tool reads no password-protected table").arg(file));
+            Paradox::tr("%1 is encrypted; the tool reads no password-protected table").arg(file));
     }
     for (int i = 0; i < head->px_numfields; ++i) {
         const pxfield_t& f = head->px_fields[i];
@@ -587,7 +588,7 @@ ParadoxTableInfo headerOf(const PxDoc& doc, const QString& file) {
 }
 
 QString fieldText(const QString& table, const ParadoxField& field) {
-    return tr("field %1 of %2").arg(field.name, QFileInfo(table).fileName());
+    return Paradox::tr("field %1 of %2").arg(field.name, QFileInfo(table).fileName());
 }
 
 // A day as text the way the engine over the tables stores it: ISO, the time only when not
@@ -623,7 +624,7 @@ public:
         : m_doc(doc), m_table(table),
           m_toCodePage(codePageName(table.codePage).constData(), "UTF-8") {
         if (!m_toCodePage.valid()) {
-            throw RuntimeError(tr("Code page %1 of %2 is not known here")
+            throw RuntimeError(Paradox::tr("Code page %1 of %2 is not known here")
                                    .arg(table.codePage)
                                    .arg(QFileInfo(table.file).fileName()));
         }
@@ -648,8 +649,8 @@ public:
 private:
     [[noreturn]] void refuse(const ParadoxField& field, const QString& value,
                              const QString& why) const {
-        throw RuntimeError(
-            tr("'%1' cannot be written to %2: %3").arg(value, fieldText(m_table.file, field), why));
+        throw RuntimeError(Paradox::tr("'%1' cannot be written to %2: %3")
+                               .arg(value, fieldText(m_table.file, field), why));
     }
 
     void put(const ParadoxField& field, char* data, sqlite3_stmt* stmt, int column) {
@@ -674,11 +675,12 @@ private:
         case pxfAlpha: {
             if (!m_toCodePage.convert(raw, size_t(rawLength), m_bytes, false)) {
                 refuse(field, text(),
-                       tr("code page %1 has no place for one of its characters")
+                       Paradox::tr("code page %1 has no place for one of its characters")
                            .arg(m_table.codePage));
             }
             if (m_bytes.size() > field.length)
-                refuse(field, text(), tr("the field holds %1 characters").arg(field.length));
+                refuse(field, text(),
+                       Paradox::tr("the field holds %1 characters").arg(field.length));
             std::memcpy(data, m_bytes.constData(), size_t(m_bytes.size()));
             return;
         }
@@ -697,7 +699,8 @@ private:
             const qint64 low = field.type == pxfShort ? -32767 : -2147483647;
             const qint64 high = field.type == pxfShort ? 32767 : 2147483647;
             if (!ok || value < low || value > high)
-                refuse(field, text(), tr("it is not an integer from %1 to %2").arg(low).arg(high));
+                refuse(field, text(),
+                       Paradox::tr("it is not an integer from %1 to %2").arg(low).arg(high));
             if (field.type == pxfShort)
                 PX_put_data_short(m_doc, data, field.length, short(value));
             else
@@ -713,7 +716,7 @@ private:
                 qint64 ms = 0;
                 if (!parseDayTime(text(), &day, &ms) || (field.type == pxfDate && ms != 0) ||
                     day.year() < 1)
-                    refuse(field, text(), tr("it is not a day"));
+                    refuse(field, text(), Paradox::tr("it is not a day"));
                 m_lastDayText = bytes.toByteArray();
                 m_lastDayType = field.type;
                 m_lastDays = day.toJulianDay() - kJulianOffset;
@@ -729,7 +732,7 @@ private:
         case pxfTime: {
             const QTime time = QTime::fromString(text(), Qt::ISODateWithMs);
             if (!time.isValid())
-                refuse(field, text(), tr("it is not a time of day"));
+                refuse(field, text(), Paradox::tr("it is not a time of day"));
             PX_put_data_long(m_doc, data, field.length, time.msecsSinceStartOfDay());
             return;
         }
@@ -740,7 +743,7 @@ private:
             if (type == SQLITE_TEXT)
                 value = text().toDouble(&ok);
             if (!ok || !std::isfinite(value))
-                refuse(field, text(), tr("it is not a number"));
+                refuse(field, text(), Paradox::tr("it is not a number"));
             PX_put_data_double(m_doc, data, field.length, value);
             return;
         }
@@ -750,7 +753,7 @@ private:
             return;
         default:
             refuse(field, text(),
-                   tr("the tool writes no %1 field").arg(paradoxKindName(field.type)));
+                   Paradox::tr("the tool writes no %1 field").arg(paradoxKindName(field.type)));
         }
     }
 
@@ -803,7 +806,7 @@ void putRows(PxDoc& doc, const ParadoxTableInfo& table, sqlite3* db, sqlite3_stm
         if (rc != SQLITE_ROW)
             name.restore();
         if (PX_put_recordn(doc.get(), record, PX_get_num_records(doc.get())) < 0)
-            throw RuntimeError(tr("Cannot write %1: %2").arg(table.file, doc.error()));
+            throw RuntimeError(Paradox::tr("Cannot write %1: %2").arg(table.file, doc.error()));
     }
     check(db, rc);
 }
@@ -826,7 +829,7 @@ void replaceWith(const QString& copy, const QString& file) {
         0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(copy);
-        throw RuntimeError(tr("Cannot replace %1: %2").arg(file, why));
+        throw RuntimeError(Paradox::tr("Cannot replace %1: %2").arg(file, why));
     }
     syncDirectory(QFileInfo(file).absolutePath());
 }
@@ -835,7 +838,7 @@ void replaceWith(const QString& copy, const QString& file) {
 // its own first, a wait as long as the table at every commit.
 void copyFile(const QString& from, const QString& to) {
     const auto fail = [&from](int error) {
-        throw RuntimeError(tr("Cannot copy %1 beside itself to write it: %2")
+        throw RuntimeError(Paradox::tr("Cannot copy %1 beside itself to write it: %2")
                                .arg(from, QString::fromLocal8Bit(std::strerror(error))));
     };
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
@@ -1013,7 +1016,8 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
     ParadoxTableInfo info = headerOf(doc, file);
     Converter fromCodePage("UTF-8", codePageName(info.codePage).constData());
     if (!fromCodePage.valid())
-        throw RuntimeError(tr("Code page %1 of %2 is not known here").arg(info.codePage).arg(file));
+        throw RuntimeError(
+            Paradox::tr("Code page %1 of %2 is not known here").arg(info.codePage).arg(file));
     check(db, sqlite3_exec(db,
                            QStringLiteral("CREATE TABLE %1 (%2)")
                                .arg(quoted(name), sqliteColumns(info.fields, name))
@@ -1037,7 +1041,7 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
     for (int r = 0; r < info.records; ++r) {
         if (!blocks.next(record.data())) {
             throw RuntimeError(
-                tr("Cannot read record %1 of %2: %3").arg(r + 1).arg(file, doc.error()));
+                Paradox::tr("Cannot read record %1 of %2: %3").arg(r + 1).arg(file, doc.error()));
         }
         sqlite3_reset(insert.stmt);
         int offset = 0;
