@@ -221,10 +221,16 @@ TEST_F(ParadoxFolder, DeclaredFieldsTakeTheirKindsAndRefuseOthersByName) {
         q.next();
         ASSERT_FALSE(q.eof());
         EXPECT_TRUE(field->isNull()) << c.column;
-        if (c.kind == FieldKind::Integer)
+        switch (c.kind) {
+        case FieldKind::Integer:
             EXPECT_EQ(field->asInteger(), 0) << c.column;
-        if (c.kind == FieldKind::DateTime)
+            break;
+        case FieldKind::DateTime:
             EXPECT_EQ(day(field->asDateTime()), "1899-12-30T00:00:00") << c.column;
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -520,6 +526,41 @@ TEST_F(ParadoxRun, ALockFileOfAnotherProgramStopsTheRunBeforeItWrites) {
     EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"2"}}));
 }
 
+// The engine would take a change to a source table that the file never gets: such a statement
+// is refused by its table's name, however it is spelt.
+TEST_F(ParadoxRun, StatementsThatWriteASourceTableAreRefused) {
+    TestDatabase db(TestBackend::Paradox);
+    fillSource(db, 1, 1);
+    const struct {
+        const char* sql;
+        const char* table; // nullptr: not refused as a source write
+    } cases[] = {
+        {"INSERT INTO BR_REDUCAOZ (SERIAL) VALUES ('X')", "BR_REDUCAOZ"},
+        {"  update\n br_itens_rz SET Valor = '1'", "br_itens_rz"},
+        {"DELETE FROM \"BR_REDUCAOZ\"", "BR_REDUCAOZ"},
+        {"insert into orvekmestre (Serie) values ('X')", nullptr},
+        {"insert into orvekmestre_x (Serie) values ('X')", "orvekmestre_x"},
+        {"INSERT INTO OrvekMestreX (Serie) VALUES ('X')", "OrvekMestreX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString error;
+        try {
+            db.database().backend().execute(QString::fromUtf8(c.sql), {});
+        } catch (const RuntimeError& e) {
+            error = e.message();
+        }
+        const QString refusal = QStringLiteral("The tool writes only OrvekMestre and "
+                                               "OrvekAnalitico in a folder of Paradox tables; %1 "
+                                               "is not written");
+        if (c.table != nullptr)
+            EXPECT_EQ(error, refusal.arg(QString::fromLatin1(c.table)));
+        else
+            EXPECT_FALSE(error.startsWith(refusal.left(20))) << text(error);
+    }
+    EXPECT_EQ(db.rows("SELECT COUNT(*) FROM BR_REDUCAOZ"), (Rows{{"1"}}));
+}
+
 TEST_F(ParadoxRun, TwoRunsOnOneFolderNeverWriteAtOnce) {
     TestDatabase db(TestBackend::Paradox);
     fillSource(db, 1, 2);
@@ -592,8 +633,10 @@ TEST_F(ParadoxRun, AKilledRunLeavesWholeTablesAndARerunCompletesThem) {
                 << master.size();
             EXPECT_TRUE(analytic.empty() || analytic == analyticRows) << analytic.size();
         }
-        if (kill.atCount == 1100)
+        if (kill.atCount == 1100) {
+            // Killed after the first commit of 1000 rows, before the second.
             EXPECT_EQ(master.size(), 1000u);
+        }
         EXPECT_GE(master.size(), size_t(masterBefore));
         for (size_t i = 0; i < master.size(); ++i)
             EXPECT_NE(master[i], i > 0 ? master[i - 1] : QStringList()) << "row " << i;
@@ -605,6 +648,21 @@ TEST_F(ParadoxRun, AKilledRunLeavesWholeTablesAndARerunCompletesThem) {
     EXPECT_EQ(run(db), QString());
     EXPECT_EQ(db.rows(kMasterRows), masterRows);
     EXPECT_EQ(db.rows(kAnalyticRows), analyticRows);
+    // The header written last, after many records went in, is the table's own.
+    for (const char* table : {"OrvekMestre", "OrvekAnalitico"}) {
+        SCOPED_TRACE(table);
+        pxdoc_t* doc = PX_new();
+        const QByteArray file =
+            QFile::encodeName(QDir(db.settings().caminho).filePath(table + QStringLiteral(".DB")));
+        ASSERT_EQ(PX_open_file(doc, file.constData()), 0);
+        char* name = nullptr;
+        PX_get_parameter(doc, "tablename", &name);
+        EXPECT_EQ(QString::fromLatin1(name), table + QStringLiteral(".DB"));
+        EXPECT_EQ(
+            PX_get_num_records(doc),
+            int(std::string(table) == "OrvekMestre" ? masterRows.size() : analyticRows.size()));
+        PX_delete(doc);
+    }
 }
 
 } // namespace

@@ -87,88 +87,6 @@ Código de saída: 0 concluído, 1 falhou (o motivo na saída de erro), 2 argume
     <message>
         <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
        orvek-cli init [--with-source]
-       orvek-cli demo DIR
-       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
-       orvek-cli --help | --version
-</source>
-        <translation type="vanished">Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
-     orvek-cli init [--with-source]
-     orvek-cli demo PASTA
-     orvek-cli sintegra --inicio DATA --final DATA [--saida ARQUIVO]
-     orvek-cli --help | --version
-</translation>
-    </message>
-    <message>
-        <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
-OrvekMestre and OrvekAnalitico, as the Orvek window does.
-
-  export    Summarise the days from --inicio to --final, both included. Days
-            and printers already summarised are skipped, so a rerun over the
-            same days writes nothing twice. Progress and warnings go to
-            standard error; the summary (the days, the rows written per table,
-            each item skipped with its reason) to standard output.
-            --quiet     print errors only.
-            --json      print the summary as one JSON object: inicio, final,
-                        outcome (written, already-summarised, no-reductions
-                        or failed), rows {OrvekMestre, OrvekAnalitico},
-                        skipped [{day, printer, item, reason}], warnings,
-                        durationSeconds, exitStatus and, on failure, error.
-            --dry-run   print every statement the run would execute, exactly
-                        as it would be sent, and execute none.
-  init      Create whatever the database lacks of the two summary tables, their
-            indexes and the day conversion; with --with-source the two source
-            tables too, for a new database. Nothing is ever dropped or altered.
-            A missing Confeccao.db of the embedded default is created.
-  demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration
-            data (four printers over the last three months), and print the
-            days to try.
-  sintegra  Write the SINTEGRA records 60M and 60A (Convenio ICMS 57/95) of the
-            summary rows from --inicio to --final to --saida FILE, or to
-            standard output: 126 characters and CR LF each, by day, then
-            serial, each 60M followed by its 60A. Only the 60 records: the
-            shop&apos;s tax-return program writes registers 10, 11 and 90 and takes
-            this block into the month&apos;s complete file. A row that has no exact
-            record is listed, with its day, printer, column and value, and
-            nothing is written; no value is ever cut, rounded or merged.
-
-</source>
-        <translation type="vanished">Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
-OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
-
-  export    Resume os dias de --inicio a --final, ambos incluídos. Dias e
-            impressoras já resumidos são pulados, então repetir a execução nos
-            mesmos dias nunca grava nada duas vezes. O progresso e os avisos vão
-            para a saída de erro; o resumo (os dias, as linhas gravadas por
-            tabela, cada item pulado com o motivo) para a saída padrão.
-            --quiet     mostra apenas erros.
-            --json      mostra o resumo como um objeto JSON: inicio, final,
-                        outcome (written, already-summarised, no-reductions
-                        ou failed), rows {OrvekMestre, OrvekAnalitico},
-                        skipped [{day, printer, item, reason}], warnings,
-                        durationSeconds, exitStatus e, em caso de falha, error.
-            --dry-run   mostra cada comando que a execução enviaria, exatamente
-                        como seria enviado, e não executa nenhum.
-  init      Cria o que falta no banco das duas tabelas de resumo, seus índices
-            e a conversão de dias; com --with-source também as duas tabelas de
-            origem, para um banco novo. Nada é apagado ou alterado.
-            Um Confeccao.db ausente do banco embutido padrão é criado.
-  demo PASTA  Cria PASTA com um Vendrake.ini e um Confeccao.db de dados de
-            demonstração (quatro impressoras nos últimos três meses) e mostra
-            os dias para experimentar.
-  sintegra  Grava os registros SINTEGRA 60M e 60A (Convênio ICMS 57/95) das
-            linhas de resumo de --inicio a --final em --saida ARQUIVO, ou na
-            saída padrão: 126 caracteres e CR LF cada, por dia, depois por
-            série, cada 60M seguido dos seus 60A. Só os registros 60: o
-            programa de escrituração da loja grava os registros 10, 11 e 90 e
-            inclui este bloco no arquivo completo do mês. Uma linha sem
-            registro exato é listada, com dia, impressora, coluna e valor, e
-            nada é gravado; nenhum valor é cortado, arredondado ou somado.
-
-</translation>
-    </message>
-    <message>
-        <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
-       orvek-cli init [--with-source]
        orvek-cli demo [--paradox] DIR
        orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
        orvek-cli --help | --version
@@ -300,12 +218,6 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
     <message>
         <source>Cannot create the folder %1</source>
         <translation>Não foi possível criar a pasta %1</translation>
-    </message>
-    <message>
-        <source>Created %1 with Vendrake.ini and Confeccao.db: %2 Z reductions of %3 printers, from %4 to %5.
-</source>
-        <translation type="vanished">Criada %1 com Vendrake.ini e Confeccao.db: %2 reduções Z de %3 impressoras, de %4 a %5.
-</translation>
     </message>
     <message>
         <source>Its rates are written as Brazilian printers write them (18,00), which this system&apos;s regional settings do not read as numbers: run it under Brazilian ones.
@@ -465,7 +377,11 @@ Já existentes: %2
     </message>
 </context>
 <context>
-    <name>ParadoxBackend</name>
+    <name>Paradox</name>
+    <message>
+        <source>a %1 field of %2</source>
+        <translation>um campo %1 de %2</translation>
+    </message>
     <message>
         <source>The database directory %1 does not exist</source>
         <translation>A pasta do banco de dados %1 não existe</translation>
@@ -515,15 +431,100 @@ Já existentes: %2
         <translation>%1 foi alterada por outro programa durante a execução; nada foi gravado nela</translation>
     </message>
     <message>
+        <source>Column &apos;%1&apos; of table %2 names no Paradox field type</source>
+        <translation>A coluna &apos;%1&apos; da tabela %2 não indica um tipo de campo Paradox</translation>
+    </message>
+    <message>
+        <source>The table %1 already exists</source>
+        <translation>A tabela %1 já existe</translation>
+    </message>
+    <message>
         <source>The database %1 is not open</source>
         <translation>O banco de dados %1 não está aberto</translation>
     </message>
-</context>
-<context>
-    <name>ParadoxCursor</name>
     <message>
-        <source>a %1 field of %2</source>
-        <translation>um campo %1 de %2</translation>
+        <source>pxlib cannot start a table</source>
+        <translation>A pxlib não consegue iniciar uma tabela</translation>
+    </message>
+    <message>
+        <source>%1 is not a Paradox table pxlib can read: %2</source>
+        <translation>%1 não é uma tabela Paradox que a pxlib consiga ler: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create the table %1: %2</source>
+        <translation>Não foi possível criar a tabela %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Não foi possível gravar %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Não foi possível ler %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>Não foi possível abrir %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>Não foi possível abrir %1</translation>
+    </message>
+    <message>
+        <source>%1 is encrypted; the tool reads no password-protected table</source>
+        <translation>%1 é criptografada; a ferramenta não lê tabelas protegidas por senha</translation>
+    </message>
+    <message>
+        <source>field %1 of %2</source>
+        <translation>campo %1 de %2</translation>
+    </message>
+    <message>
+        <source>Code page %1 of %2 is not known here</source>
+        <translation>A página de código %1 de %2 não é conhecida aqui</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be written to %2: %3</source>
+        <translation>&apos;%1&apos; não pode ser gravado em %2: %3</translation>
+    </message>
+    <message>
+        <source>code page %1 has no place for one of its characters</source>
+        <translation>a página de código %1 não tem lugar para um dos seus caracteres</translation>
+    </message>
+    <message>
+        <source>the field holds %1 characters</source>
+        <translation>o campo comporta %1 caracteres</translation>
+    </message>
+    <message>
+        <source>it is not an integer from %1 to %2</source>
+        <translation>não é um inteiro de %1 a %2</translation>
+    </message>
+    <message>
+        <source>it is not a day</source>
+        <translation>não é um dia</translation>
+    </message>
+    <message>
+        <source>it is not a time of day</source>
+        <translation>não é uma hora do dia</translation>
+    </message>
+    <message>
+        <source>it is not a number</source>
+        <translation>não é um número</translation>
+    </message>
+    <message>
+        <source>the tool writes no %1 field</source>
+        <translation>a ferramenta não grava campos %1</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1: %2</source>
+        <translation>Não foi possível substituir %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot copy %1 beside itself to write it: %2</source>
+        <translation>Não foi possível copiar %1 ao lado dela mesma para gravá-la: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read record %1 of %2: %3</source>
+        <translation>Não foi possível ler o registro %1 de %2: %3</translation>
     </message>
 </context>
 <context>
@@ -543,33 +544,6 @@ Já existentes: %2
     <message>
         <source>[%1%2] %3 / %4 rows</source>
         <translation>[%1%2] %3 / %4 linhas</translation>
-    </message>
-</context>
-<context>
-    <name>PxDoc</name>
-    <message>
-        <source>pxlib cannot start a table</source>
-        <translation>A pxlib não consegue iniciar uma tabela</translation>
-    </message>
-    <message>
-        <source>%1 is not a Paradox table pxlib can read: %2</source>
-        <translation>%1 não é uma tabela Paradox que a pxlib consiga ler: %2</translation>
-    </message>
-    <message>
-        <source>Cannot create the table %1: %2</source>
-        <translation>Não foi possível criar a tabela %1: %2</translation>
-    </message>
-    <message>
-        <source>Cannot write %1: %2</source>
-        <translation>Não foi possível gravar %1: %2</translation>
-    </message>
-    <message>
-        <source>Cannot open %1: %2</source>
-        <translation>Não foi possível abrir %1: %2</translation>
-    </message>
-    <message>
-        <source>Cannot open %1</source>
-        <translation>Não foi possível abrir %1</translation>
     </message>
 </context>
 <context>
@@ -652,45 +626,6 @@ Já existentes: %2
     <message>
         <source>Field %1 not found</source>
         <translation>Campo %1 não encontrado</translation>
-    </message>
-</context>
-<context>
-    <name>RecordWriter</name>
-    <message>
-        <source>Code page %1 of %2 is not known here</source>
-        <translation>A página de código %1 de %2 não é conhecida aqui</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; cannot be written to %2: %3</source>
-        <translation>&apos;%1&apos; não pode ser gravado em %2: %3</translation>
-    </message>
-    <message>
-        <source>code page %1 has no place for one of its characters</source>
-        <translation>a página de código %1 não tem lugar para um dos seus caracteres</translation>
-    </message>
-    <message>
-        <source>the field holds %1 characters</source>
-        <translation>o campo comporta %1 caracteres</translation>
-    </message>
-    <message>
-        <source>it is not an integer from %1 to %2</source>
-        <translation>não é um inteiro de %1 a %2</translation>
-    </message>
-    <message>
-        <source>it is not a day</source>
-        <translation>não é um dia</translation>
-    </message>
-    <message>
-        <source>it is not a time of day</source>
-        <translation>não é uma hora do dia</translation>
-    </message>
-    <message>
-        <source>it is not a number</source>
-        <translation>não é um número</translation>
-    </message>
-    <message>
-        <source>the tool writes no %1 field</source>
-        <translation>a ferramenta não grava campos %1</translation>
     </message>
 </context>
 <context>
@@ -896,10 +831,6 @@ Já existentes: %2
     <message>
         <source>The database directory %1 does not exist</source>
         <translation>A pasta do banco de dados %1 não existe</translation>
-    </message>
-    <message>
-        <source>The database file %1 does not exist: check Caminho in Vendrake.ini, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
-        <translation type="vanished">O arquivo de banco de dados %1 não existe: confira Caminho no Vendrake.ini, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; cria também as tabelas que o sistema da loja preenche)</translation>
     </message>
     <message>
         <source>The database file %1 cannot be used in WAL mode</source>

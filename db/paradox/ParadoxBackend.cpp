@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 // pxlib's header declares its C functions without C linkage.
@@ -23,9 +24,10 @@ extern "C" {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Paradox", text);
-}
+// The context of this folder's messages for the translation tools.
+struct Paradox {
+    Q_DECLARE_TR_FUNCTIONS(Paradox)
+};
 
 // The tables the tool reads and writes, and which of them it writes.
 struct KnownTable {
@@ -57,6 +59,17 @@ long long singleInteger(sqlite3* db, const QString& sql) {
         value = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     return value;
+}
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+QStringView skipBlanks(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return text.mid(i);
 }
 
 QString quoted(const QString& name) {
@@ -112,7 +125,7 @@ public:
                 for (const auto& known : owner.m_tables)
                     if (known.name == table && !known.file.isEmpty())
                         file = QFileInfo(known.file).fileName();
-                column.typeName = tr("a %1 field of %2").arg(kind, file);
+                column.typeName = Paradox::tr("a %1 field of %2").arg(kind, file);
             }
         }
     }
@@ -177,7 +190,7 @@ void ParadoxBackend::open() {
         return;
     m_folder = folder(m_params);
     if (!QFileInfo(m_folder).isDir())
-        throw RuntimeError(tr("The database directory %1 does not exist").arg(m_folder));
+        throw RuntimeError(Paradox::tr("The database directory %1 does not exist").arg(m_folder));
     // The engine's copy lives in a file, so the page cache and not the data bounds memory.
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty() || !QFileInfo(base).isDir())
@@ -186,16 +199,17 @@ void ParadoxBackend::open() {
     if (!m_temp->isValid()) {
         const QString why = m_temp->errorString();
         m_temp.reset();
-        throw RuntimeError(tr("Cannot make a temporary folder in %1: %2").arg(base, why));
+        throw RuntimeError(Paradox::tr("Cannot make a temporary folder in %1: %2").arg(base, why));
     }
     const QString engineFile = m_temp->filePath(QLatin1String(kEngineFile));
     try {
         if (sqlite3_open_v2(QFile::encodeName(engineFile).constData(), &m_loader,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            throw RuntimeError(tr("Cannot create %1").arg(engineFile));
+            throw RuntimeError(Paradox::tr("Cannot create %1").arg(engineFile));
         sqlite3_busy_timeout(m_loader, 5000);
-        exec(m_loader, QStringLiteral("PRAGMA journal_mode=WAL"));
-        // A copy made again on every opening: a crash loses nothing worth a flush.
+        // A copy made again on every opening: a crash loses nothing worth a flush, and the
+        // tables are loaded into new pages, which a journal in memory does not copy.
+        exec(m_loader, QStringLiteral("PRAGMA journal_mode=MEMORY"));
         exec(m_loader, QStringLiteral("PRAGMA synchronous=OFF"));
         for (Table& table : m_tables)
             table.file.clear();
@@ -203,6 +217,8 @@ void ParadoxBackend::open() {
         m_engine =
             std::make_unique<SqliteBackend>(QStringList{QStringLiteral("PATH=") + m_temp->path()});
         m_engine->setDayPattern(m_pattern);
+        // Syncing the copy would only write the loaded tables to disk, for nothing.
+        m_engine->setThrowaway(true);
         m_engine->open();
     } catch (...) {
         m_engine.reset();
@@ -281,8 +297,8 @@ void ParadoxBackend::loadTables(bool all) {
     // A Number or Money field is a double: beyond 13 integer digits an amount's cents are lost,
     // and a summary row with a rounded amount is a wrong filing. Such an insert is refused
     // alone, as the servers refuse an amount beyond their columns' precision.
-    const QString refusal =
-        tr("The amount has more digits than a Paradox Number or Money field keeps exactly");
+    const QString refusal = Paradox::tr(
+        "The amount has more digits than a Paradox Number or Money field keeps exactly");
     for (const Table& table : m_tables) {
         if (!table.target || table.file.isEmpty())
             continue;
@@ -302,19 +318,49 @@ void ParadoxBackend::loadTables(bool all) {
 }
 
 void ParadoxBackend::refuseSourceWrite(const QString& sql) const {
-    static const QRegularExpression write(
-        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?(\\w+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = write.match(sql);
-    if (!m.hasMatch())
+    // Every insert of a run passes here, mostly of one beginning: the last one let through is
+    // known again at a glance, and the rest is read by hand rather than by a regular expression.
+    if (!m_allowedHead.isEmpty() && sql.startsWith(m_allowedHead) &&
+        (sql.size() == m_allowedHead.size() || !isNameChar(sql[m_allowedHead.size()])))
         return;
-    for (const Table& table : m_tables)
-        if (table.target && table.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+    const QStringView start = skipBlanks(sql);
+    QStringView rest = start;
+    const auto keyword = [&rest](QLatin1String word) {
+        rest = skipBlanks(rest);
+        if (!rest.startsWith(word, Qt::CaseInsensitive) || rest.size() == word.size() ||
+            !rest[word.size()].isSpace())
+            return false;
+        rest = rest.mid(word.size());
+        return true;
+    };
+    const auto statement = [&](QLatin1String first, QLatin1String second) {
+        rest = start;
+        return keyword(first) && (second.isEmpty() || keyword(second));
+    };
+    if (!statement(QLatin1String("INSERT"), QLatin1String("INTO")) &&
+        !statement(QLatin1String("UPDATE"), QLatin1String()) &&
+        !statement(QLatin1String("DELETE"), QLatin1String("FROM")))
+        return;
+    rest = skipBlanks(rest);
+    if (rest.startsWith(QLatin1Char('"')))
+        rest = rest.mid(1);
+    qsizetype length = 0;
+    while (length < rest.size() && isNameChar(rest[length]))
+        ++length;
+    if (length == 0)
+        return;
+    const QStringView name = rest.left(length);
+    for (const Table& table : m_tables) {
+        if (table.target && name.compare(table.name, Qt::CaseInsensitive) == 0) {
+            m_allowedHead = QStringView(sql).left(name.data() - sql.data() + length).toString();
             return;
+        }
+    }
     // The engine's copy would take the change and the file never would: say so instead.
-    throw RuntimeError(tr("The tool writes only OrvekMestre and OrvekAnalitico in a folder of "
-                          "Paradox tables; %1 is not written")
-                           .arg(m.captured(1)));
+    throw RuntimeError(
+        Paradox::tr("The tool writes only OrvekMestre and OrvekAnalitico in a folder of "
+                    "Paradox tables; %1 is not written")
+            .arg(name));
 }
 
 bool ParadoxBackend::idle() const {
@@ -350,14 +396,15 @@ void ParadoxBackend::lockFolder() {
     const int fd =
         ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        throw RuntimeError(tr("Cannot open the folder %1: %2")
+        throw RuntimeError(Paradox::tr("Cannot open the folder %1: %2")
                                .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        throw RuntimeError(tr("Another run of the tool is working on the tables of %1; try again "
-                              "when it has finished")
-                               .arg(m_folder));
+        throw RuntimeError(
+            Paradox::tr("Another run of the tool is working on the tables of %1; try again "
+                        "when it has finished")
+                .arg(m_folder));
     }
     m_lockFd = fd;
 }
@@ -379,9 +426,10 @@ void ParadoxBackend::checkWritable(const Table& table) const {
         const QString lock = findFileNoCase(m_folder, QString::fromLatin1(name));
         if (!lock.isEmpty()) {
             throw RuntimeError(
-                tr("%1 shows that a Paradox program is using the tables of this folder; nothing "
-                   "is written while it is there (remove it only when no such program has the "
-                   "folder open)")
+                Paradox::tr(
+                    "%1 shows that a Paradox program is using the tables of this folder; nothing "
+                    "is written while it is there (remove it only when no such program has the "
+                    "folder open)")
                     .arg(lock));
         }
     }
@@ -390,15 +438,16 @@ void ParadoxBackend::checkWritable(const Table& table) const {
     const QString base = QFileInfo(table.file).completeBaseName();
     const QString lock = findFileNoCase(m_folder, base + QStringLiteral(".LCK"));
     if (!lock.isEmpty()) {
-        throw RuntimeError(tr("%1 shows that another program has %2 open; nothing is written to "
-                              "it while the lock file is there")
-                               .arg(lock, QFileInfo(table.file).fileName()));
+        throw RuntimeError(
+            Paradox::tr("%1 shows that another program has %2 open; nothing is written to "
+                        "it while the lock file is there")
+                .arg(lock, QFileInfo(table.file).fileName()));
     }
     const QString index = findFileNoCase(m_folder, base + QStringLiteral(".PX"));
     if (table.info.primaryKeyFields > 0 || !index.isEmpty()) {
         throw RuntimeError(
-            tr("%1 is a keyed table (primary index %2); the tool cannot keep that "
-               "index exact, so it writes nothing to it")
+            Paradox::tr("%1 is a keyed table (primary index %2); the tool cannot keep that "
+                        "index exact, so it writes nothing to it")
                 .arg(QFileInfo(table.file).fileName(),
                      index.isEmpty() ? base + QStringLiteral(".PX") : QFileInfo(index).fileName()));
     }
@@ -411,23 +460,26 @@ void ParadoxBackend::writeBack() {
         const QString name = quoted(table.name);
         const long long last =
             singleInteger(m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
-        const long long kept =
-            singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2")
-                                        .arg(name)
-                                        .arg(table.writtenRowid));
-        if (kept != table.info.records) {
+        // The old rows are all rows less the new ones, counted without reading any row: the
+        // new rows take the rowids after the last one written, one each, and a new row removed
+        // again is refused like an old one.
+        const long long total =
+            singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1").arg(name));
+        const long long added = std::max(0LL, last - table.writtenRowid);
+        if (total - added != table.info.records) {
             m_stale = true;
-            throw RuntimeError(tr("Rows of %1 were changed or removed; the tool only adds rows to "
-                                  "Paradox tables, so the change was not written")
-                                   .arg(QFileInfo(table.file).fileName()));
+            throw RuntimeError(
+                Paradox::tr("Rows of %1 were changed or removed; the tool only adds rows to "
+                            "Paradox tables, so the change was not written")
+                    .arg(QFileInfo(table.file).fileName()));
         }
         if (last <= table.writtenRowid)
             continue;
         try {
             checkWritable(table);
             if (stampOf(table.file) != table.stamp) {
-                throw RuntimeError(tr("%1 was changed by another program during the run; "
-                                      "nothing was written to it")
+                throw RuntimeError(Paradox::tr("%1 was changed by another program during the run; "
+                                               "nothing was written to it")
                                        .arg(table.file));
             }
             appendParadoxRows(table.info, m_loader, table.name, table.writtenRowid);
@@ -436,8 +488,7 @@ void ParadoxBackend::writeBack() {
             m_stale = true;
             throw;
         }
-        table.info.records =
-            int(singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1").arg(name)));
+        table.info.records = int(total);
         table.writtenRowid = last;
         table.stamp = stampOf(table.file);
     }
@@ -450,6 +501,8 @@ void ParadoxBackend::setDayPattern(const DayPattern& pattern) {
 }
 
 bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxField>* fields) {
+    if (!skipBlanks(sql).startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression create(
         QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -464,8 +517,8 @@ bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxFi
         const qsizetype space = column.indexOf(QRegularExpression(QStringLiteral("\\s")));
         ParadoxField field;
         if (space < 0 || !fieldOfType(column.left(space), column.mid(space + 1), &field)) {
-            throw RuntimeError(
-                tr("Column '%1' of table %2 names no Paradox field type").arg(column, *name));
+            throw RuntimeError(Paradox::tr("Column '%1' of table %2 names no Paradox field type")
+                                   .arg(column, *name));
         }
         fields->push_back(field);
     }
@@ -479,7 +532,7 @@ bool createParadoxTable(const QString& folder, const QString& sql) {
         return false;
     const QString existing = findFileNoCase(folder, name + QStringLiteral(".DB"));
     if (!existing.isEmpty())
-        throw RuntimeError(tr("The table %1 already exists").arg(existing));
+        throw RuntimeError(Paradox::tr("The table %1 already exists").arg(existing));
     writeParadoxTable(QDir(folder).filePath(name + QStringLiteral(".DB")), fields, 1252, nullptr,
                       {});
     return true;
@@ -487,7 +540,7 @@ bool createParadoxTable(const QString& folder, const QString& sql) {
 
 void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& params) {
     if (!isOpen())
-        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+        throw RuntimeError(Paradox::tr("The database %1 is not open").arg(m_folder));
     if (createParadoxTable(m_folder, sql)) {
         m_stale = true;
         reloadIfIdle();
@@ -516,7 +569,7 @@ void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& param
 std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
                                                    const std::vector<QDate>& params) {
     if (!isOpen())
-        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+        throw RuntimeError(Paradox::tr("The database %1 is not open").arg(m_folder));
     lockFolder();
     try {
         reloadIfIdle();
@@ -529,7 +582,7 @@ std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
 
 void ParadoxBackend::startTransaction() {
     if (!isOpen())
-        throw RuntimeError(tr("The database %1 is not open").arg(m_folder));
+        throw RuntimeError(Paradox::tr("The database %1 is not open").arg(m_folder));
     lockFolder();
     try {
         reloadIfIdle();
@@ -593,7 +646,7 @@ std::unique_ptr<RunLock> ParadoxBackend::lockRun(const RunLockWait& wait) {
         const int fd =
             ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            throw RuntimeError(tr("Cannot open the folder %1: %2")
+            throw RuntimeError(Paradox::tr("Cannot open the folder %1: %2")
                                    .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);

@@ -102,5 +102,7 @@ private:
     int m_openCursors = 0;
     int m_lockFd = -1;
     bool m_stale = false;
+    // The beginning, up to the table's name, of the last statement refuseSourceWrite let by.
+    mutable QString m_allowedHead;
     std::shared_ptr<bool> m_runLockHeld = std::make_shared<bool>(false);
 };

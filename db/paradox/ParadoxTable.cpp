@@ -23,6 +23,7 @@ extern "C" {
 }
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,9 +31,10 @@ namespace {
 constexpr qint64 kJulianOffset = 1721425;
 constexpr qint64 kMsPerDay = 86400000;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Paradox", text);
-}
+// The context of this folder's messages for the translation tools.
+struct Paradox {
+    Q_DECLARE_TR_FUNCTIONS(Paradox)
+};
 
 class PagedFile;
 
@@ -56,6 +58,8 @@ public:
     ~PagedFile() {
         if (m_fd >= 0)
             ::close(m_fd);
+        for (auto& [index, page] : m_pages)
+            recycle(std::move(page.bytes));
     }
     PagedFile(const PagedFile&) = delete;
     PagedFile& operator=(const PagedFile&) = delete;
@@ -76,18 +80,42 @@ public:
         };
         FILE* fp = fopencookie(this, "r+", functions);
         if (fp != nullptr) {
-            // Unbuffered, stdio would fetch pxlib's reads a byte at a time; a buffer larger
-            // than a header or a block refills with one copy after each of pxlib's seeks.
-            std::setvbuf(fp, nullptr, _IOFBF, 4096);
+            // pxlib reads through stdio only while it opens a table: the header, then the head
+            // of every block, each after a seek. Unbuffered, stdio would fetch those a byte at
+            // a time; a large buffer would copy a whole buffer for each block's six bytes.
+            std::setvbuf(fp, nullptr, _IOFBF, 256);
         }
         return fp;
     }
 
-    // Writes the changed pages and flushes the file to disk. False on an error (errno set).
+    // From here on the first `size` bytes, the table's header, are kept in memory: pxlib
+    // writes the whole header again after every record it adds, some hundred small writes
+    // each time, and only the last of them matters. sync() writes it.
+    bool holdHeader(off_t size) {
+        QByteArray header(qsizetype(size), '\0');
+        const off_t position = m_position;
+        m_position = 0;
+        const ssize_t got = read(header.data(), size_t(size));
+        m_position = position;
+        if (got < 0)
+            return false;
+        m_header = header;
+        return true;
+    }
+
+    // Writes the changed pages and the header and flushes the file to disk. False on an error
+    // (errno set).
     bool sync() {
         for (auto& [index, page] : m_pages)
             if (!flushPage(index, page))
                 return false;
+        const off_t held = std::min<off_t>(off_t(m_header.size()), m_size);
+        if (held > 0 && ::pwrite(m_fd, m_header.constData(), size_t(held), 0) != held) {
+            m_ioError = errno != 0 ? errno : EIO;
+            return false;
+        }
+        if (held > 0 && m_pages.count(0) > 0)
+            std::memcpy(m_pages[0].bytes.data(), m_header.constData(), size_t(held));
         return m_ioError == 0 && ::fsync(m_fd) == 0;
     }
     int ioError() const { return m_ioError; }
@@ -117,6 +145,18 @@ private:
         return true;
     }
 
+    // Page buffers outlive their file for the next one: a table opened at every commit would
+    // otherwise allocate and clear every page it reads again.
+    static std::vector<QByteArray>& sparePages() {
+        thread_local std::vector<QByteArray> pages;
+        return pages;
+    }
+    static void recycle(QByteArray&& bytes) {
+        std::vector<QByteArray>& spare = sparePages();
+        if (bytes.size() == kPageSize && spare.size() < kMaxPages)
+            spare.push_back(std::move(bytes));
+    }
+
     Page* page(off_t index) {
         // pxlib works on the header and on one block at a time.
         if (m_lastPage != nullptr && m_lastIndex == index)
@@ -139,15 +179,25 @@ private:
                     oldest = it;
             if (!flushPage(oldest->first, oldest->second))
                 return nullptr;
+            recycle(std::move(oldest->second.bytes));
             m_pages.erase(oldest);
         }
         Page fresh;
-        fresh.bytes = QByteArray(qsizetype(kPageSize), '\0');
+        std::vector<QByteArray>& spare = sparePages();
+        if (spare.empty()) {
+            fresh.bytes = QByteArray(qsizetype(kPageSize), Qt::Uninitialized);
+        } else {
+            fresh.bytes = std::move(spare.back());
+            spare.pop_back();
+        }
         const ssize_t got = ::pread(m_fd, fresh.bytes.data(), size_t(kPageSize), index * kPageSize);
         if (got < 0) {
             m_ioError = errno;
+            recycle(std::move(fresh.bytes));
             return nullptr;
         }
+        // Beyond the end of the file a page reads as zeros.
+        std::memset(fresh.bytes.data() + got, 0, size_t(kPageSize - got));
         fresh.used = ++m_clock;
         return &m_pages.emplace(index, std::move(fresh)).first->second;
     }
@@ -155,6 +205,13 @@ private:
 public:
     ssize_t read(char* buf, size_t size) {
         size_t done = 0;
+        if (m_position < off_t(m_header.size())) {
+            const size_t n = size_t(std::min<off_t>(
+                {off_t(m_header.size()) - m_position, off_t(size), m_size - m_position}));
+            std::memcpy(buf, m_header.constData() + m_position, n);
+            done = n;
+            m_position += off_t(n);
+        }
         while (done < size && m_position < m_size) {
             Page* p = page(m_position / kPageSize);
             if (p == nullptr)
@@ -170,7 +227,24 @@ public:
     }
 
     ssize_t write(const char* buf, size_t size) {
+        // pxlib fills every new block with zeros a byte at a time.
+        if (size == 1 && m_lastPage != nullptr && m_position / kPageSize == m_lastIndex &&
+            m_position >= off_t(m_header.size())) {
+            m_lastPage->bytes.data()[m_position % kPageSize] = *buf;
+            m_lastPage->dirty = true;
+            ++m_position;
+            m_size = std::max(m_size, m_position);
+            return 1;
+        }
         size_t done = 0;
+        if (m_position < off_t(m_header.size())) {
+            const size_t n =
+                size_t(std::min<off_t>(off_t(m_header.size()) - m_position, off_t(size)));
+            std::memcpy(m_header.data() + m_position, buf, n);
+            done = n;
+            m_position += off_t(n);
+            m_size = std::max(m_size, m_position);
+        }
         while (done < size) {
             Page* p = page(m_position / kPageSize);
             if (p == nullptr)
@@ -204,6 +278,7 @@ private:
     int m_ioError = 0;
     unsigned long long m_clock = 0;
     std::map<off_t, Page> m_pages;
+    QByteArray m_header;
     off_t m_lastIndex = -1;
     Page* m_lastPage = nullptr;
 };
@@ -240,7 +315,7 @@ public:
         (void)booted;
         m_doc = PX_new3(errorHandler, nullptr, nullptr, nullptr, &m_errors);
         if (m_doc == nullptr)
-            throw RuntimeError(tr("pxlib cannot start a table"));
+            throw RuntimeError(Paradox::tr("pxlib cannot start a table"));
     }
     ~PxDoc() {
         if (m_open)
@@ -259,10 +334,12 @@ public:
         attach(file, forWriting ? O_RDWR : O_RDONLY);
         if (PX_open_fp(m_doc, m_fp) < 0) {
             throw RuntimeError(
-                tr("%1 is not a Paradox table pxlib can read: %2").arg(file, error()));
+                Paradox::tr("%1 is not a Paradox table pxlib can read: %2").arg(file, error()));
         }
         m_open = true;
         directIo();
+        if (forWriting)
+            holdHeader(file);
     }
     void create(const QString& file, const std::vector<ParadoxField>& fields, int codePage) {
         attach(file, O_RDWR | O_CREAT | O_TRUNC);
@@ -274,9 +351,10 @@ public:
             pxf[i].px_fdc = fields[i].decimals;
         }
         if (PX_create_fp(m_doc, pxf, int(fields.size()), m_fp, pxfFileTypNonIndexDB) < 0)
-            throw RuntimeError(tr("Cannot create the table %1: %2").arg(file, error()));
+            throw RuntimeError(Paradox::tr("Cannot create the table %1: %2").arg(file, error()));
         m_open = true;
         directIo();
+        holdHeader(file);
         const QByteArray page = QByteArray::number(codePage);
         PX_set_parameter(m_doc, "codepage", page.constData());
         const QByteArray table = QFileInfo(file).completeBaseName().toLatin1();
@@ -301,8 +379,8 @@ public:
         m_fp = nullptr;
         m_file.reset();
         if (!ok) {
-            throw RuntimeError(
-                tr("Cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(saved))));
+            throw RuntimeError(Paradox::tr("Cannot write %1: %2")
+                                   .arg(file, QString::fromLocal8Bit(std::strerror(saved))));
         }
     }
 
@@ -324,18 +402,26 @@ private:
         }
     }
 
+    void holdHeader(const QString& file) {
+        if (!m_file->holdHeader(m_doc->px_head->px_headersize)) {
+            throw RuntimeError(
+                Paradox::tr("Cannot read %1: %2")
+                    .arg(file, QString::fromLocal8Bit(std::strerror(m_file->ioError()))));
+        }
+    }
+
     void attach(const QString& file, int flags) {
         const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC, 0644);
         if (fd < 0) {
-            throw RuntimeError(
-                tr("Cannot open %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+            throw RuntimeError(Paradox::tr("Cannot open %1: %2")
+                                   .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
         }
         struct stat info {};
         ::fstat(fd, &info);
         m_file = std::make_unique<PagedFile>(fd, info.st_size);
         m_fp = m_file->stream();
         if (m_fp == nullptr)
-            throw RuntimeError(tr("Cannot open %1").arg(file));
+            throw RuntimeError(Paradox::tr("Cannot open %1").arg(file));
     }
 
     PxErrors m_errors;
@@ -346,6 +432,13 @@ private:
 };
 
 // A code page conversion through iconv.
+bool isAscii(const char* text, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 class Converter {
 public:
     Converter(const char* to, const char* from) { m_cd = iconv_open(to, from); }
@@ -359,6 +452,13 @@ public:
 
     // False when a character has no place in the target code page.
     bool convert(const char* in, size_t inLength, QByteArray& out, bool keepUnmapped) {
+        // Every code page a table may name keeps ASCII as it is: most text needs no iconv.
+        if (isAscii(in, qsizetype(inLength))) {
+            out.resize(qsizetype(inLength));
+            if (inLength > 0)
+                std::memcpy(out.data(), in, inLength);
+            return true;
+        }
         out.resize(qsizetype(inLength * 4 + 8));
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char* inPtr = const_cast<char*>(in);
@@ -427,6 +527,47 @@ struct Stmt {
     sqlite3_stmt* stmt = nullptr;
 };
 
+// Reads a table's records in file order. pxlib finds record n by walking its list of the
+// table's blocks from the first, so reading every record that way takes time growing with the
+// square of the table; here pxlib is shown one block of its list at a time and reads the
+// records of that block, which keeps the reading pxlib's and makes it linear.
+class BlockReader {
+public:
+    explicit BlockReader(pxdoc_t* doc)
+        : m_doc(doc), m_blocks(static_cast<pxpindex_t*>(doc->px_indexdata)),
+          m_blockCount(doc->px_indexdatalen) {}
+    ~BlockReader() {
+        m_doc->px_indexdata = m_blocks;
+        m_doc->px_indexdatalen = m_blockCount;
+    }
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+
+    // The next record into data; false when pxlib cannot read it.
+    bool next(char* data) {
+        if (m_blocks == nullptr)
+            return PX_get_record(m_doc, m_read++, data) != nullptr;
+        while (m_block < m_blockCount &&
+               (m_blocks[m_block].level != 1 || m_inBlock >= m_blocks[m_block].numrecords)) {
+            ++m_block;
+            m_inBlock = 0;
+        }
+        if (m_block >= m_blockCount)
+            return false;
+        m_doc->px_indexdata = m_blocks + m_block;
+        m_doc->px_indexdatalen = 1;
+        return PX_get_record(m_doc, m_inBlock++, data) != nullptr;
+    }
+
+private:
+    pxdoc_t* m_doc;
+    pxpindex_t* m_blocks;
+    int m_blockCount;
+    int m_block = 0;
+    int m_inBlock = 0;
+    int m_read = 0;
+};
+
 ParadoxTableInfo headerOf(const PxDoc& doc, const QString& file) {
     pxhead_t* head = doc.get()->px_head;
     ParadoxTableInfo info;
@@ -436,7 +577,7 @@ ParadoxTableInfo headerOf(const PxDoc& doc, const QString& file) {
     info.primaryKeyFields = head->px_primarykeyfields;
     if (head->px_encryption != 0) {
         throw RuntimeError(
-            tr("%1 is encrypted; the tool reads no password-protected table").arg(file));
+            Paradox::tr("%1 is encrypted; the tool reads no password-protected table").arg(file));
     }
     for (int i = 0; i < head->px_numfields; ++i) {
         const pxfield_t& f = head->px_fields[i];
@@ -447,7 +588,7 @@ ParadoxTableInfo headerOf(const PxDoc& doc, const QString& file) {
 }
 
 QString fieldText(const QString& table, const ParadoxField& field) {
-    return tr("field %1 of %2").arg(field.name, QFileInfo(table).fileName());
+    return Paradox::tr("field %1 of %2").arg(field.name, QFileInfo(table).fileName());
 }
 
 // A day as text the way the engine over the tables stores it: ISO, the time only when not
@@ -483,7 +624,7 @@ public:
         : m_doc(doc), m_table(table),
           m_toCodePage(codePageName(table.codePage).constData(), "UTF-8") {
         if (!m_toCodePage.valid()) {
-            throw RuntimeError(tr("Code page %1 of %2 is not known here")
+            throw RuntimeError(Paradox::tr("Code page %1 of %2 is not known here")
                                    .arg(table.codePage)
                                    .arg(QFileInfo(table.file).fileName()));
         }
@@ -508,27 +649,39 @@ public:
 private:
     [[noreturn]] void refuse(const ParadoxField& field, const QString& value,
                              const QString& why) const {
-        throw RuntimeError(
-            tr("'%1' cannot be written to %2: %3").arg(value, fieldText(m_table.file, field), why));
+        throw RuntimeError(Paradox::tr("'%1' cannot be written to %2: %3")
+                               .arg(value, fieldText(m_table.file, field), why));
     }
 
     void put(const ParadoxField& field, char* data, sqlite3_stmt* stmt, int column) {
-        const QString text =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                              sqlite3_column_bytes(stmt, column));
         const int type = sqlite3_column_type(stmt, column);
+        // The value as text only where it is read as text or refused: asking SQLite for the
+        // text of a number writes it out.
+        const char* raw = nullptr;
+        int rawLength = 0;
+        const auto asText = [&] {
+            if (raw == nullptr) {
+                raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+                rawLength = sqlite3_column_bytes(stmt, column);
+            }
+        };
+        const auto text = [&] {
+            asText();
+            return QString::fromUtf8(raw, rawLength);
+        };
+        if (field.type == pxfAlpha || field.type == pxfDate || field.type == pxfTimestamp)
+            asText();
         switch (field.type) {
         case pxfAlpha: {
-            const QByteArray utf8 = text.toUtf8();
-            QByteArray bytes;
-            if (!m_toCodePage.convert(utf8.constData(), size_t(utf8.size()), bytes, false)) {
-                refuse(field, text,
-                       tr("code page %1 has no place for one of its characters")
+            if (!m_toCodePage.convert(raw, size_t(rawLength), m_bytes, false)) {
+                refuse(field, text(),
+                       Paradox::tr("code page %1 has no place for one of its characters")
                            .arg(m_table.codePage));
             }
-            if (bytes.size() > field.length)
-                refuse(field, text, tr("the field holds %1 characters").arg(field.length));
-            std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+            if (m_bytes.size() > field.length)
+                refuse(field, text(),
+                       Paradox::tr("the field holds %1 characters").arg(field.length));
+            std::memcpy(data, m_bytes.constData(), size_t(m_bytes.size()));
             return;
         }
         case pxfShort:
@@ -541,12 +694,13 @@ private:
                 ok = std::floor(d) == d;
                 value = qint64(d);
             } else if (type == SQLITE_TEXT) {
-                value = text.toLongLong(&ok);
+                value = text().toLongLong(&ok);
             }
             const qint64 low = field.type == pxfShort ? -32767 : -2147483647;
             const qint64 high = field.type == pxfShort ? 32767 : 2147483647;
             if (!ok || value < low || value > high)
-                refuse(field, text, tr("it is not an integer from %1 to %2").arg(low).arg(high));
+                refuse(field, text(),
+                       Paradox::tr("it is not an integer from %1 to %2").arg(low).arg(high));
             if (field.type == pxfShort)
                 PX_put_data_short(m_doc, data, field.length, short(value));
             else
@@ -555,22 +709,30 @@ private:
         }
         case pxfDate:
         case pxfTimestamp: {
-            QDate day;
-            qint64 ms = 0;
-            if (!parseDayTime(text, &day, &ms) || (field.type == pxfDate && ms != 0) ||
-                day.year() < 1)
-                refuse(field, text, tr("it is not a day"));
-            const qint64 days = day.toJulianDay() - kJulianOffset;
+            // The rows of a commit mostly share their day: the last one read is kept.
+            const QByteArrayView bytes(raw, rawLength);
+            if (bytes != m_lastDayText || field.type != m_lastDayType) {
+                QDate day;
+                qint64 ms = 0;
+                if (!parseDayTime(text(), &day, &ms) || (field.type == pxfDate && ms != 0) ||
+                    day.year() < 1)
+                    refuse(field, text(), Paradox::tr("it is not a day"));
+                m_lastDayText = bytes.toByteArray();
+                m_lastDayType = field.type;
+                m_lastDays = day.toJulianDay() - kJulianOffset;
+                m_lastMs = ms;
+            }
             if (field.type == pxfDate)
-                PX_put_data_long(m_doc, data, field.length, int(days));
+                PX_put_data_long(m_doc, data, field.length, int(m_lastDays));
             else
-                PX_put_data_double(m_doc, data, field.length, double(days * kMsPerDay + ms));
+                PX_put_data_double(m_doc, data, field.length,
+                                   double(m_lastDays * kMsPerDay + m_lastMs));
             return;
         }
         case pxfTime: {
-            const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
+            const QTime time = QTime::fromString(text(), Qt::ISODateWithMs);
             if (!time.isValid())
-                refuse(field, text, tr("it is not a time of day"));
+                refuse(field, text(), Paradox::tr("it is not a time of day"));
             PX_put_data_long(m_doc, data, field.length, time.msecsSinceStartOfDay());
             return;
         }
@@ -579,9 +741,9 @@ private:
             bool ok = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
             double value = sqlite3_column_double(stmt, column);
             if (type == SQLITE_TEXT)
-                value = text.toDouble(&ok);
+                value = text().toDouble(&ok);
             if (!ok || !std::isfinite(value))
-                refuse(field, text, tr("it is not a number"));
+                refuse(field, text(), Paradox::tr("it is not a number"));
             PX_put_data_double(m_doc, data, field.length, value);
             return;
         }
@@ -590,7 +752,8 @@ private:
                              sqlite3_column_int(stmt, column) != 0 ? 1 : 0);
             return;
         default:
-            refuse(field, text, tr("the tool writes no %1 field").arg(paradoxKindName(field.type)));
+            refuse(field, text(),
+                   Paradox::tr("the tool writes no %1 field").arg(paradoxKindName(field.type)));
         }
     }
 
@@ -598,7 +761,55 @@ private:
     const ParadoxTableInfo& m_table;
     Converter m_toCodePage;
     QByteArray m_record;
+    QByteArray m_bytes;
+    QByteArray m_lastDayText;
+    int m_lastDayType = 0;
+    qint64 m_lastDays = 0;
+    qint64 m_lastMs = 0;
 };
+
+// pxlib writes the whole header again after each record it adds, the table name's place one
+// zero byte at a time after the name. While the records go in, pxlib holds a name that fills
+// that place; the table's own name is back before the last record, so the header pxlib writes
+// last, the one that reaches the file, is the table's own.
+class NameFiller {
+public:
+    explicit NameFiller(pxdoc_t* doc) : m_head(doc->px_head), m_name(m_head->px_tablename) {
+        // The length of the name's place in the two versions pxlib writes.
+        const int place = m_head->px_fileversion == 70   ? 261
+                          : m_head->px_fileversion == 50 ? 79
+                                                         : 0;
+        if (place > 0) {
+            m_filler = QByteArray(place, 'x');
+            m_head->px_tablename = m_filler.data();
+        }
+    }
+    ~NameFiller() { restore(); }
+    NameFiller(const NameFiller&) = delete;
+    NameFiller& operator=(const NameFiller&) = delete;
+    void restore() { m_head->px_tablename = m_name; }
+
+private:
+    pxhead_t* m_head;
+    char* m_name;
+    QByteArray m_filler;
+};
+
+// Appends the rows of select to the open table.
+void putRows(PxDoc& doc, const ParadoxTableInfo& table, sqlite3* db, sqlite3_stmt* select) {
+    RecordWriter writer(doc.get(), table);
+    NameFiller name(doc.get());
+    int rc = sqlite3_step(select);
+    while (rc == SQLITE_ROW) {
+        char* record = writer.fill(select);
+        rc = sqlite3_step(select);
+        if (rc != SQLITE_ROW)
+            name.restore();
+        if (PX_put_recordn(doc.get(), record, PX_get_num_records(doc.get())) < 0)
+            throw RuntimeError(Paradox::tr("Cannot write %1: %2").arg(table.file, doc.error()));
+    }
+    check(db, rc);
+}
 
 void syncDirectory(const QString& dir) {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
@@ -618,16 +829,77 @@ void replaceWith(const QString& copy, const QString& file) {
         0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(copy);
-        throw RuntimeError(tr("Cannot replace %1: %2").arg(file, why));
+        throw RuntimeError(Paradox::tr("Cannot replace %1: %2").arg(file, why));
     }
     syncDirectory(QFileInfo(file).absolutePath());
 }
 
+// The copy is flushed to disk once, when its new rows are in: QFile::copy would flush it on
+// its own first, a wait as long as the table at every commit.
 void copyFile(const QString& from, const QString& to) {
+    const auto fail = [&from](int error) {
+        throw RuntimeError(Paradox::tr("Cannot copy %1 beside itself to write it: %2")
+                               .arg(from, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail(errno);
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        fail(error);
+    }
+    // A copy left by a killed run is replaced, never written through.
     QFile::remove(to);
-    if (!QFile::copy(from, to))
-        throw RuntimeError(tr("Cannot copy %1 beside itself to write it").arg(from));
-    QFile::setPermissions(to, QFile::permissions(from));
+    const int out = ::open(QFile::encodeName(to).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        fail(error);
+    }
+    int error = ::fchmod(out, info.st_mode & 07777) == 0 ? 0 : errno;
+    off_t left = info.st_size;
+    bool inKernel = true;
+    QByteArray buffer;
+    while (error == 0 && left > 0) {
+        ssize_t done = -1;
+        if (inKernel) {
+            done = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+            // Some file systems, network shares among them, copy only through user space.
+            if (done < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                             errno == EOPNOTSUPP || errno == EBADF)) {
+                inKernel = false;
+                buffer.resize(1 << 20);
+                continue;
+            }
+        } else {
+            done = ::read(in, buffer.data(), size_t(std::min<off_t>(left, buffer.size())));
+            for (ssize_t written = 0; done > 0 && written < done;) {
+                const ssize_t n =
+                    ::write(out, buffer.constData() + written, size_t(done - written));
+                if (n < 0) {
+                    done = -1;
+                    break;
+                }
+                written += n;
+            }
+        }
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            error = done < 0 ? errno : EIO; // the table ended before its size
+        else
+            left -= done;
+    }
+    ::close(in);
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        QFile::remove(to);
+        fail(error);
+    }
 }
 
 } // namespace
@@ -744,7 +1016,8 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
     ParadoxTableInfo info = headerOf(doc, file);
     Converter fromCodePage("UTF-8", codePageName(info.codePage).constData());
     if (!fromCodePage.valid())
-        throw RuntimeError(tr("Code page %1 of %2 is not known here").arg(info.codePage).arg(file));
+        throw RuntimeError(
+            Paradox::tr("Code page %1 of %2 is not known here").arg(info.codePage).arg(file));
     check(db, sqlite3_exec(db,
                            QStringLiteral("CREATE TABLE %1 (%2)")
                                .arg(quoted(name), sqliteColumns(info.fields, name))
@@ -758,13 +1031,19 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
                         .arg(quoted(name), marks.join(QLatin1Char(','))));
     QByteArray record(PX_get_recordsize(doc.get()), 0);
     QByteArray text;
+    struct DayText {
+        bool valid = false;
+        qint64 value = 0;
+        QByteArray text;
+    };
+    std::vector<DayText> dayTexts(info.fields.size());
+    BlockReader blocks(doc.get());
     for (int r = 0; r < info.records; ++r) {
-        if (PX_get_record(doc.get(), r, record.data()) == nullptr) {
+        if (!blocks.next(record.data())) {
             throw RuntimeError(
-                tr("Cannot read record %1 of %2: %3").arg(r + 1).arg(file, doc.error()));
+                Paradox::tr("Cannot read record %1 of %2: %3").arg(r + 1).arg(file, doc.error()));
         }
         sqlite3_reset(insert.stmt);
-        sqlite3_clear_bindings(insert.stmt);
         int offset = 0;
         for (size_t i = 0; i < info.fields.size(); ++i) {
             const ParadoxField& field = info.fields[i];
@@ -773,11 +1052,19 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
             const int column = int(i) + 1;
             // pxlib reads an empty Long Integer or Date as -2147483648 and calls it a value:
             // the field's bytes decide.
-            if (allZero(data, field.length))
+            if (allZero(data, field.length)) {
+                sqlite3_bind_null(insert.stmt, column);
                 continue;
+            }
             switch (field.type) {
             case pxfAlpha: {
                 const int length = int(qstrnlen(data, uint(field.length)));
+                // ASCII text is the same in UTF-8: bound straight from the record, which stays
+                // until the row is inserted.
+                if (isAscii(data, length)) {
+                    sqlite3_bind_text(insert.stmt, column, data, length, SQLITE_STATIC);
+                    break;
+                }
                 fromCodePage.convert(data, size_t(length), text, true);
                 sqlite3_bind_text(insert.stmt, column, text.constData(), int(text.size()),
                                   SQLITE_TRANSIENT);
@@ -799,21 +1086,33 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
                     sqlite3_bind_int64(insert.stmt, column, value);
                     break;
                 }
-                const QByteArray day =
-                    (field.type == pxfDate
-                         ? QDate::fromJulianDay(value + kJulianOffset).toString(Qt::ISODate)
-                         : msText(value))
-                        .toLatin1();
-                sqlite3_bind_text(insert.stmt, column, day.constData(), int(day.size()),
-                                  SQLITE_TRANSIENT);
+                // Records come grouped by day: the text of the last value is kept.
+                DayText& day = dayTexts[i];
+                if (!day.valid || day.value != qint64(value)) {
+                    day.text =
+                        (field.type == pxfDate
+                             ? QDate::fromJulianDay(value + kJulianOffset).toString(Qt::ISODate)
+                             : msText(value))
+                            .toLatin1();
+                    day.value = value;
+                    day.valid = true;
+                }
+                sqlite3_bind_text(insert.stmt, column, day.text.constData(), int(day.text.size()),
+                                  SQLITE_STATIC);
                 break;
             }
             case pxfTimestamp: {
                 double value = 0;
                 PX_get_data_double(doc.get(), data, field.length, &value);
-                const QByteArray day = dayTimeText(qint64(std::llround(value))).toLatin1();
-                sqlite3_bind_text(insert.stmt, column, day.constData(), int(day.size()),
-                                  SQLITE_TRANSIENT);
+                DayText& day = dayTexts[i];
+                const qint64 ms = qint64(std::llround(value));
+                if (!day.valid || day.value != ms) {
+                    day.text = dayTimeText(ms).toLatin1();
+                    day.value = ms;
+                    day.valid = true;
+                }
+                sqlite3_bind_text(insert.stmt, column, day.text.constData(), int(day.text.size()),
+                                  SQLITE_STATIC);
                 break;
             }
             case pxfNumber:
@@ -836,11 +1135,14 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
                     value != nullptr) {
                     sqlite3_bind_text(insert.stmt, column, value, -1, SQLITE_TRANSIENT);
                     doc.get()->free(doc.get(), value);
+                } else {
+                    sqlite3_bind_null(insert.stmt, column);
                 }
                 break;
             }
             default:
                 // Memos, pictures and bytes stay NULL: no declared field takes them.
+                sqlite3_bind_null(insert.stmt, column);
                 break;
             }
         }
@@ -859,13 +1161,7 @@ void appendParadoxRows(const ParadoxTableInfo& table, sqlite3* db, const QString
     try {
         PxDoc doc;
         doc.open(copy, true);
-        RecordWriter writer(doc.get(), table);
-        int rc;
-        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW)
-            if (PX_put_recordn(doc.get(), writer.fill(select.stmt), PX_get_num_records(doc.get())) <
-                0)
-                throw RuntimeError(tr("Cannot write %1: %2").arg(table.file, doc.error()));
-        check(db, rc);
+        putRows(doc, table, db, select.stmt);
         doc.closeSynced(copy);
     } catch (...) {
         QFile::remove(copy);
@@ -886,16 +1182,10 @@ void writeParadoxTable(const QString& file, const std::vector<ParadoxField>& fie
         {
             PxDoc doc;
             doc.create(copy, fields, codePage);
-            RecordWriter writer(doc.get(), table);
             if (db != nullptr) {
                 Stmt select(db,
                             QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(source)));
-                int rc;
-                int position = 0;
-                while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW)
-                    if (PX_put_recordn(doc.get(), writer.fill(select.stmt), position++) < 0)
-                        throw RuntimeError(tr("Cannot write %1: %2").arg(file, doc.error()));
-                check(db, rc);
+                putRows(doc, table, db, select.stmt);
             }
             doc.closeSynced(copy, codePage);
         }

@@ -114,7 +114,7 @@ void SqliteBackend::open() {
         }
         // Each statement commits on its own; WAL keeps that durable across a program crash
         // without a sync per row.
-        sqliteExec(db, "PRAGMA synchronous=NORMAL");
+        sqliteExec(db, m_throwaway ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL");
         sqliteExec(db, kWalSizeLimit);
         // The day conversion triggers insert into their own table; a library built with
         // recursive triggers on by default would run them again on their own rows.

@@ -27,6 +27,10 @@ public:
     // directory without a PATH= line).
     static QString databaseFile(const QStringList& params);
 
+    // For a file thrown away after the run, such as the copy of a folder of Paradox tables:
+    // its commits and checkpoints are then never flushed to disk. Call before open().
+    void setThrowaway(bool throwaway) { m_throwaway = throwaway; }
+
     Engine engine() const override { return Engine::Sqlite; }
     // Throws RuntimeError naming the directory or the file when it does not exist: a missing
     // database is never created.
@@ -74,6 +78,7 @@ private:
     SqliteStatementCache m_statements;
     LiteralStatement m_literals;
     QString m_journalModeBefore;
+    bool m_throwaway = false;
     bool m_inTransaction = false;
     bool m_conversionIncomplete = false;
 };
