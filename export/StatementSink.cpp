@@ -9,28 +9,36 @@
 #include <QStringList>
 #include <utility>
 
+void StatementSink::executeAndReport(const Outcome& outcome, const std::function<void()>& execute) {
+    try {
+        execute();
+    } catch (const RuntimeError& rejection) {
+        outcome(&rejection);
+        return;
+    }
+    outcome(nullptr);
+}
+
 ExecutingSink::ExecutingSink(TDatabase& database) : m_database(database) {}
 
 void ExecutingSink::send(TQuery& qComando, Outcome outcome) {
-    PositionalSql sql = toPositional(qComando.statementText());
     // Batches go only to the run's own connection, inside its transaction, so that a batch
-    // the engine rejects part of can be undone without undoing anything sent before it.
-    const bool queued = qComando.database() == &m_database && sql.paramNames.isEmpty() &&
-                        m_database.inTransaction() && m_database.backend().statementsPerBatch() > 1;
-    if (!queued) {
-        flush();
-        try {
-            qComando.execSQL();
-        } catch (const RuntimeError& rejection) {
-            outcome(&rejection);
-            return;
+    // the engine rejects part of can be undone without undoing anything sent before it. The
+    // cheap tests come first: on an engine that takes no batches every row passes here.
+    if (qComando.database() == &m_database && m_database.inTransaction()) {
+        const int batchSize = m_database.backend().statementsPerBatch();
+        if (batchSize > 1) {
+            PositionalSql sql = toPositional(qComando.statementText());
+            if (sql.paramNames.isEmpty()) {
+                m_queue.push_back({std::move(sql.text), std::move(outcome)});
+                if (qsizetype(m_queue.size()) >= batchSize)
+                    flush();
+                return;
+            }
         }
-        outcome(nullptr);
-        return;
     }
-    m_queue.push_back({std::move(sql.text), std::move(outcome)});
-    if (qsizetype(m_queue.size()) >= m_database.backend().statementsPerBatch())
-        flush();
+    flush();
+    executeAndReport(outcome, [&qComando] { qComando.execSQL(); });
 }
 
 void ExecutingSink::flush() {
@@ -69,14 +77,12 @@ void ExecutingSink::flush() {
 }
 
 void ExecutingSink::sendAlone(const Queued& statement) {
-    try {
-        m_database.open();
-        m_database.backend().execute(statement.text, {});
-    } catch (const RuntimeError& rejection) {
-        statement.outcome(&rejection);
-        return;
-    }
-    statement.outcome(nullptr);
+    executeAndReport(
+        statement.outcome,
+        [&] {
+            m_database.open();
+            m_database.backend().execute(statement.text, {});
+        });
 }
 
 ListingSink::ListingSink(std::function<void(const QString& statement)> list)

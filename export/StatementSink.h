@@ -29,6 +29,10 @@ public:
     // Executes every statement still queued and reports their outcomes. A pass calls it before
     // each commit and on every way out. Throws what an outcome throws.
     virtual void flush() {}
+
+protected:
+    // Runs execute and reports its outcome: the engine's rejection it throws, or none.
+    static void executeAndReport(const Outcome& outcome, const std::function<void()>& execute);
 };
 
 // Executes each statement on qComando's connection. Inside a transaction of `database`, whose
