@@ -1,6 +1,7 @@
 #include "db/paradox/ParadoxTable.h"
 
 #include "db/RuntimeError.h"
+#include "db/paradox/ParadoxCheck.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -30,6 +31,8 @@ namespace {
 // Paradox days count from 1 January of year 1 as day 1; a Julian day number is this much more.
 constexpr qint64 kJulianOffset = 1721425;
 constexpr qint64 kMsPerDay = 86400000;
+// 31 December 9999 at midnight, as a Paradox timestamp counts it, and a day more.
+constexpr double kMaxTimestampMs = 3652060.0 * 86400000.0;
 
 // The context of this folder's messages for the translation tools.
 struct Paradox {
@@ -119,6 +122,7 @@ public:
         return m_ioError == 0 && ::fsync(m_fd) == 0;
     }
     int ioError() const { return m_ioError; }
+    int fd() const { return m_fd; }
 
     off_t position() const { return m_position; }
     void setPosition(off_t position) { m_position = position; }
@@ -332,10 +336,10 @@ public:
 
     void open(const QString& file, bool forWriting) {
         attach(file, forWriting ? O_RDWR : O_RDONLY);
-        if (PX_open_fp(m_doc, m_fp) < 0) {
-            throw RuntimeError(
-                Paradox::tr("%1 is not a Paradox table pxlib can read: %2").arg(file, error()));
-        }
+        // pxlib believes the header and follows the block chain wherever it leads.
+        checkParadoxFile(file, m_file->fd());
+        if (PX_open_fp(m_doc, m_fp) < 0)
+            throw RuntimeError(paradoxDamageMessage(file, error()));
         m_open = true;
         directIo();
         if (forWriting)
@@ -687,17 +691,18 @@ private:
         case pxfShort:
         case pxfLong:
         case pxfAutoInc: {
+            const qint64 low = field.type == pxfShort ? -32767 : -2147483647;
+            const qint64 high = field.type == pxfShort ? 32767 : 2147483647;
             bool ok = type == SQLITE_INTEGER;
             qint64 value = sqlite3_column_int64(stmt, column);
             if (type == SQLITE_FLOAT) {
+                // Range first: converting a double beyond 64 bits to an integer is undefined.
                 const double d = sqlite3_column_double(stmt, column);
-                ok = std::floor(d) == d;
-                value = qint64(d);
+                ok = std::floor(d) == d && d >= double(low) && d <= double(high);
+                value = ok ? qint64(d) : 0;
             } else if (type == SQLITE_TEXT) {
                 value = text().toLongLong(&ok);
             }
-            const qint64 low = field.type == pxfShort ? -32767 : -2147483647;
-            const qint64 high = field.type == pxfShort ? 32767 : 2147483647;
             if (!ok || value < low || value > high)
                 refuse(field, text(),
                        Paradox::tr("it is not an integer from %1 to %2").arg(low).arg(high));
@@ -1029,7 +1034,11 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
         marks.append(QStringLiteral("?"));
     Stmt insert(db, QStringLiteral("INSERT INTO %1 VALUES (%2)")
                         .arg(quoted(name), marks.join(QLatin1Char(','))));
-    QByteArray record(PX_get_recordsize(doc.get()), 0);
+    int fieldBytes = 0;
+    for (const ParadoxField& field : info.fields)
+        fieldBytes += field.length;
+    // checkParadoxFile makes the two equal; the larger keeps every field inside the buffer.
+    QByteArray record(std::max(PX_get_recordsize(doc.get()), fieldBytes), 0);
     QByteArray text;
     struct DayText {
         bool valid = false;
@@ -1040,8 +1049,11 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
     BlockReader blocks(doc.get());
     for (int r = 0; r < info.records; ++r) {
         if (!blocks.next(record.data())) {
-            throw RuntimeError(
-                Paradox::tr("Cannot read record %1 of %2: %3").arg(r + 1).arg(file, doc.error()));
+            throw RuntimeError(paradoxDamageMessage(
+                file, Paradox::tr("record %1: %2")
+                          .arg(r + 1)
+                          .arg(doc.error().isEmpty() ? Paradox::tr("pxlib cannot read it")
+                                                     : doc.error())));
         }
         sqlite3_reset(insert.stmt);
         int offset = 0;
@@ -1104,6 +1116,14 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
             case pxfTimestamp: {
                 double value = 0;
                 PX_get_data_double(doc.get(), data, field.length, &value);
+                // Up to the last moment of year 9999: beyond that, or no number at all, the
+                // bytes are damage, and the day arithmetic below would overflow.
+                if (!(value >= -kMaxTimestampMs && value <= kMaxTimestampMs)) {
+                    throw RuntimeError(
+                        paradoxDamageMessage(file, Paradox::tr("record %1: %2 holds no timestamp")
+                                                       .arg(r + 1)
+                                                       .arg(fieldText(file, field))));
+                }
                 DayText& day = dayTexts[i];
                 const qint64 ms = qint64(std::llround(value));
                 if (!day.valid || day.value != ms) {
