@@ -157,6 +157,35 @@ TEST_F(SqliteStatements, RefusalsReadAsForTheTextSent) {
     EXPECT_EQ(db->rows(QStringLiteral("SELECT k FROM Unico ORDER BY k")), (Rows{{"1"}, {"2"}}));
 }
 
+// Text that ended one statement and began another (a quote the quoting missed, say) is refused
+// whole: neither statement runs.
+TEST_F(SqliteStatements, ATextWithASecondStatementIsRefusedAndNothingRuns) {
+    ASSERT_TRUE(db->exec(QStringLiteral("CREATE TABLE Alvo(k INTEGER, t TEXT)")));
+    struct Case {
+        const char* sql;
+        const char* message; // empty when it runs
+    };
+    const Case cases[] = {
+        {"INSERT INTO Alvo VALUES(1, 'a'); DELETE FROM Alvo",
+         "The statement text holds a second statement, which is not run: DELETE FROM Alvo"},
+        {"INSERT INTO Alvo VALUES(1, 'a');DROP TABLE Alvo;",
+         "The statement text holds a second statement, which is not run: DROP TABLE Alvo;"},
+        {"INSERT INTO Alvo VALUES(1, 'a'); INSERT INTO Alvo VALUES(2, 'b') -- plain",
+         "The statement text holds a second statement, which is not run: INSERT INTO Alvo "
+         "VALUES(2, 'b') -- plain"},
+        // What follows need not compile to be refused.
+        {"INSERT INTO Alvo VALUES(1, 'a'); garbage",
+         "The statement text holds a second statement, which is not run: garbage"},
+        // Only a semicolon, blanks or comments after the statement: one statement.
+        {"INSERT INTO Alvo VALUES(3, 'c'); -- plain", ""},
+        {"INSERT INTO Alvo VALUES(4, 'd');\r\n /* note */ ;", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run(QString::fromUtf8(c.sql)), QString::fromUtf8(c.message)) << c.sql;
+    EXPECT_EQ(db->rows(QStringLiteral("SELECT k, t FROM Alvo ORDER BY k")),
+              (Rows{{"3", "c"}, {"4", "d"}}));
+}
+
 TEST_F(SqliteStatements, OneShapeFollowsTheSchemaAndTheDayPattern) {
     ASSERT_TRUE(db->exec(QStringLiteral("CREATE TABLE Valor(k INTEGER, v INTEGER)")));
     const QString insert = QStringLiteral("INSERT INTO Valor(k, v) VALUES(%1, '%2')");

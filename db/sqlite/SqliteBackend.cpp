@@ -193,15 +193,25 @@ void SqliteBackend::executePlain(const QByteArray& utf8, const std::vector<QDate
     const char* tail = utf8.constData();
     const char* const end = tail + utf8.size();
     std::size_t nextParam = 0;
-    // One statement as a rule; any further ones in the text run too rather than being
-    // dropped without a word.
-    while (tail < end) {
-        SqliteStatement stmt(db, tail, int(end - tail), &tail);
-        if (stmt.get() == nullptr)
-            break;
-        bindSqliteDays(db, stmt.get(), params, nextParam);
-        stmt.run();
+    SqliteStatement stmt(db, tail, int(end - tail), &tail);
+    if (stmt.get() == nullptr)
+        return;
+    // One text, one statement, as on the servers: text that reached a statement from outside
+    // must never end it and start another.
+    if (tail < end) {
+        sqlite3_stmt* second = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &second, nullptr);
+        sqlite3_finalize(second);
+        if (rc != SQLITE_OK || second != nullptr) {
+            throw RuntimeError(
+                QCoreApplication::translate("SqliteBackend",
+                                            "The statement text holds a second statement, which "
+                                            "is not run: %1")
+                    .arg(QString::fromUtf8(tail, end - tail).trimmed()));
+        }
     }
+    bindSqliteDays(db, stmt.get(), params, nextParam);
+    stmt.run();
 }
 
 bool SqliteBackend::executeCached() {
