@@ -14,6 +14,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -342,6 +343,51 @@ TEST_P(HostileSource, EachRowIsSummarisedOnceOrRefusedByNameAndNothingElseChange
         EXPECT_EQ(db->rows(kAnalyticRows), c.analytic);
         EXPECT_EQ(others(), before);
     }
+}
+
+// Backslashes beside quotes are ordinary characters to every engine, also on a PostgreSQL
+// database whose default reads \' as an escaped quote (an older server's default, or a
+// DBA's choice): each session of the tool says how it quotes.
+TEST_P(HostileSource, BackslashesAndQuotesAreStoredAsTheSourceHoldsThem) {
+    const QString fullSerial = QString(39, u'S') + u'\\';
+    const QString fullModel = QString(60, u'\'');
+    const struct {
+        QString serial;
+        QString model;
+    } values[] = {
+        {"\\", "\\'"}, {"'", "\\\\"}, {"\\'", "'"}, {"\\\\", "\\"}, {fullSerial, fullModel},
+    };
+    QStringList source;
+    Rows master;
+    for (const auto& v : values) {
+        source += reduction("2024-03-01", v.serial, v.model);
+        master.push_back({"2024-03-01", v.serial, "007", "42", "1234.56", v.model});
+    }
+    std::sort(master.begin(), master.end(),
+              [](const QStringList& a, const QStringList& b) { return a[1] < b[1]; });
+    ASSERT_TRUE(db->exec(source));
+    if (GetParam() == TestBackend::Odbc) {
+        ASSERT_TRUE(db->exec(QStringLiteral(
+            "DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET standard_conforming_strings = "
+            "off', current_database()); END $$")));
+        // New sessions take the database's setting.
+        db->database().close();
+        db->closeSetupConnection();
+        ASSERT_EQ(db->rows(QStringLiteral("SHOW standard_conforming_strings")), (Rows{{"off"}}));
+        db->closeSetupConnection();
+    }
+    const Outcome first = run(kBrazil);
+    EXPECT_EQ(first.error, QString());
+    EXPECT_EQ(first.report.masterRows, 5);
+    Rows stored = db->rows(QStringLiteral("SELECT Emissao, Serie, Equipamento, Reducoes, "
+                                          "VendaBruta, ModeloECF FROM OrvekMestre"));
+    std::sort(stored.begin(), stored.end(),
+              [](const QStringList& a, const QStringList& b) { return a[1] < b[1]; });
+    EXPECT_EQ(stored, master);
+    // The second run recognises every row it wrote.
+    const Outcome second = run(kBrazil);
+    EXPECT_EQ(second.error, QString());
+    EXPECT_EQ(second.report.masterRows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HostileSource, testing::ValuesIn(allTestBackends()),

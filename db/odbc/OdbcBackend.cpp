@@ -30,6 +30,12 @@ const QString kSqlServerTryLock = QStringLiteral(
 const QString kSqlServerUnlock =
     QStringLiteral("EXEC sp_releaseapplock @Resource = 'OrvekExecucao', @LockOwner = 'Session'");
 
+// The statements quote text by doubling single quotes alone, which is the whole rule only while
+// a backslash is an ordinary character: an older server's default, or a database set so, reads
+// \' inside a literal as an escaped quote, and a serial ending in a backslash would end the text
+// early. Every session says so itself rather than trusting the server's setting.
+const QString kPostgresStandardStrings = QStringLiteral("SET standard_conforming_strings = on");
+
 // ODBC's SQL data type codes, as drivers describe result columns.
 enum OdbcType {
     Char = 1,
@@ -201,7 +207,17 @@ void OdbcBackend::afterOpen() {
         m_engine = Engine::OtherOdbc;
         break;
     }
+    if (m_engine == Engine::PostgreSql)
+        run(kPostgresStandardStrings);
     storeDayPattern();
+}
+
+void OdbcBackend::readerOpened(QSqlDatabase& db) {
+    if (m_engine != Engine::PostgreSql)
+        return;
+    QSqlQuery query(db);
+    if (!query.exec(kPostgresStandardStrings))
+        throw RuntimeError(message(query.lastError()));
 }
 
 void OdbcBackend::setDayPattern(const DayPattern& pattern) {

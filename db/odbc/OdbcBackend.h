@@ -24,6 +24,7 @@ public:
 protected:
     void configure(QSqlDatabase& db) const override;
     void afterOpen() override;
+    void readerOpened(QSqlDatabase& db) override;
     QString route(const QString& sql) override;
     ColumnInfo describe(const QSqlField& field) const override;
     QString message(const QSqlError& error) const override;

@@ -149,10 +149,12 @@ QSqlDatabase QtSqlBackend::reader() {
     QElapsedTimer elapsed;
     elapsed.start();
     bool opened = db.isOpen();
-    if (!opened)
+    if (!opened) {
         m_silence->adoptSocketsOf([&] { opened = db.open(); });
-    if (!opened)
-        throw RuntimeError(connectFailure(message(db.lastError()), elapsed.elapsed()));
+        if (!opened)
+            throw RuntimeError(connectFailure(message(db.lastError()), elapsed.elapsed()));
+        watched([&] { readerOpened(db); });
+    }
     return db;
 }
 

@@ -43,6 +43,8 @@ protected:
     virtual void beforeOpen() {}
     // Runs once the statement connection is open; throws RuntimeError to refuse it.
     virtual void afterOpen() {}
+    // Runs once the reading connection, when there is one, is open; throws RuntimeError.
+    virtual void readerOpened(QSqlDatabase& db) { (void)db; }
     // The statement actually sent for a statement of the tool; throws RuntimeError to refuse
     // it.
     virtual QString route(const QString& sql) { return sql; }
