@@ -1,9 +1,29 @@
 // Exact conversions between decimal digits and the 80-bit extended type, free of any locale.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The values here are those of the 80-bit extended type the older program computed in, held in
+// a long double. On x86 that is the type itself; elsewhere (ARM's 128-bit long double) each
+// value is rounded to the extended type's 64-bit mantissa and exponent range through the
+// 10-byte form below, so every platform reads and writes the same numbers. A long double too
+// small for every extended value (Windows' 64-bit one) cannot do that, and does not compile.
+
+// The 10 bytes of an extended value, as the older program stores one: the 64-bit mantissa with
+// its integer bit, little-endian, then the 15-bit biased exponent and the sign in the top bit.
+using ExtendedBytes = std::array<unsigned char, 10>;
+
+// The extended value nearest to value (ties to the even mantissa), as bytes: infinity beyond the
+// largest one, zero or a denormal below the smallest normal one, the quiet NaN for a NaN.
+ExtendedBytes extendedBytes(long double value);
+
+// The value of 10 extended bytes, decoded from their sign, exponent and mantissa: exact.
+// Unnormal and pseudo-denormal patterns, which no processor produces, read as their mantissa
+// times two to their exponent; the pseudo-infinities and pseudo-NaNs as NaN.
+long double fromExtendedBytes(const ExtendedBytes& bytes);
 
 // A decimal number split into its parts, as the readers found it: the value is
 // sign × integerDigits.fractionDigits × 10^exponent. Digits are ASCII '0'..'9'; either digit
