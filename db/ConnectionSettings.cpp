@@ -22,6 +22,8 @@ const QString kSettingsFile = QStringLiteral("./Vendrake.ini");
 constexpr QLatin1String kSection("BDados");
 constexpr QLatin1String kTipoKey("Tipo");
 constexpr QLatin1String kCaminhoKey("Caminho");
+constexpr QLatin1String kUsuarioKey("Usuario");
+constexpr QLatin1String kSenhaKey("Senha");
 
 // Windows hands back at most this many characters of a value (a 2048-character buffer with
 // its terminating zero).
@@ -41,6 +43,8 @@ struct IniFile {
     ConnectionSettings settings;
     bool tipoRead = false;
     bool caminhoRead = false;
+    bool usuarioRead = false;
+    bool senhaRead = false;
 };
 
 // The settings file was written on Windows in its ANSI code page, but may as well be UTF-8 now.
@@ -121,6 +125,12 @@ int takeValue(void* user, const char* section, const char* name, const char* val
     } else if (!file.caminhoRead && key.compare(kCaminhoKey, Qt::CaseInsensitive) == 0) {
         file.settings.caminho = windowsValue(*kept);
         file.caminhoRead = true;
+    } else if (!file.usuarioRead && key.compare(kUsuarioKey, Qt::CaseInsensitive) == 0) {
+        file.settings.usuario = windowsValue(*kept);
+        file.usuarioRead = true;
+    } else if (!file.senhaRead && key.compare(kSenhaKey, Qt::CaseInsensitive) == 0) {
+        file.settings.senha = windowsValue(*kept);
+        file.senhaRead = true;
     }
     return 1;
 }
@@ -179,11 +189,16 @@ void applyConnectionProfile(TDatabase& database, const ConnectionSettings& setti
                << QStringLiteral("DEFAULT DRIVER=PARADOX") << QStringLiteral("ENABLE BCD=FALSE");
     } else if (settings.tipo == QLatin1String("Interbase")) {
         database.setAliasName(QStringLiteral("Krevan"));
+        // The fixed login of the older program, unless the file names one.
         params << QStringLiteral("SERVER NAME=") + settings.caminho
-               << QStringLiteral("USER NAME=SYSDBA") << QStringLiteral("password=plumtrove");
+               << QStringLiteral("USER NAME=") + settings.usuario.value_or(QStringLiteral("SYSDBA"))
+               << QStringLiteral("password=") +
+                      settings.senha.value_or(QStringLiteral("plumtrove"));
     } else if (settings.tipo == QLatin1String("MSSQL")) {
         database.setAliasName(settings.caminho);
-        params << QStringLiteral("USER NAME=sa");
+        params << QStringLiteral("USER NAME=") + settings.usuario.value_or(QStringLiteral("sa"));
+        if (settings.senha)
+            params << QStringLiteral("password=") + *settings.senha;
     } else {
         database.setDriverName(QStringLiteral("STANDARD"));
     }

@@ -2,16 +2,23 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class TDatabase;
 
 struct ConnectionSettings {
     QString tipo = QStringLiteral("Standard");
     QString caminho = QStringLiteral("C:\\Sistemas\\Dados");
+    // The server login, when the file gives one; otherwise the profile's own applies (SYSDBA
+    // with the older program's password on Firebird, sa with none on SQL Server). The password
+    // is never shown.
+    std::optional<QString> usuario;
+    std::optional<QString> senha;
 };
 
-// Reads keys Tipo and Caminho of section BDados the way Windows reads initialisation files.
-// A missing file, section or key leaves its default; values are cut at 2047 characters.
+// Reads keys Tipo, Caminho, Usuario and Senha of section BDados the way Windows reads
+// initialisation files. A missing file, section or key leaves its default; values are cut at
+// 2047 characters.
 ConnectionSettings readConnectionSettings(const QString& iniPath);
 
 // Reads ./Vendrake.ini, in the working directory, and applies its profile to database (the

@@ -1,6 +1,7 @@
 // Reading Vendrake.ini as Windows reads it, and the connection profiles its Tipo selects.
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
+#include "db/RuntimeError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -141,6 +142,82 @@ TEST(ApplyConnectionProfile, ClosesAnOpenConnection) {
     EXPECT_FALSE(database.connected());
     database.open();
     EXPECT_TRUE(database.connected());
+}
+
+} // namespace
+
+namespace {
+
+// Usuario and Senha override the profiles' fixed logins, which stay the defaults; an empty
+// value is a value (an empty password).
+TEST(ConnectionCredentials, UsuarioAndSenhaReplaceTheFixedLoginsOnlyWhenGiven) {
+    struct Case {
+        const char* file;
+        const char* tipo;
+        QStringList params;
+    };
+    const Case cases[] = {
+        {"[BDados]\nTipo=Interbase\nCaminho=h:/d.fdb\n",
+         "Interbase",
+         {"SERVER NAME=h:/d.fdb", "USER NAME=SYSDBA", "password=plumtrove"}},
+        {"[BDados]\nTipo=Interbase\nCaminho=h:/d.fdb\nusuario = LOJA \nSENHA=\"s3 'gr=do\"\n",
+         "Interbase",
+         {"SERVER NAME=h:/d.fdb", "USER NAME=LOJA", "password=s3 'gr=do"}},
+        {"[BDados]\nTipo=Interbase\nCaminho=h:/d.fdb\nSenha=\nSenha=segunda\n",
+         "Interbase",
+         {"SERVER NAME=h:/d.fdb", "USER NAME=SYSDBA", "password="}},
+        {"[BDados]\nTipo=MSSQL\nCaminho=Vendas\n", "MSSQL", {"USER NAME=sa"}},
+        {"[BDados]\nTipo=MSSQL\nCaminho=Vendas\nUsuario=orvek\nSenha=x;y\n",
+         "MSSQL",
+         {"USER NAME=orvek", "password=x;y"}},
+        {"[Outra]\nUsuario=u\nSenha=s\n[BDados]\nTipo=MSSQL\nCaminho=Vendas\n",
+         "MSSQL",
+         {"USER NAME=sa"}},
+        // A folder has no login.
+        {"[BDados]\nTipo=Standard\nCaminho=/d\nUsuario=u\nSenha=s\n",
+         "Standard",
+         {"PATH=/d", "DEFAULT DRIVER=PARADOX", "ENABLE BCD=FALSE"}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Vendrake.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file);
+        file.close();
+        const ConnectionSettings settings = readConnectionSettings(path);
+        EXPECT_EQ(settings.tipo, QString::fromUtf8(c.tipo));
+        TDatabase database;
+        applyConnectionProfile(database, settings);
+        EXPECT_EQ(database.params(), c.params);
+    }
+}
+
+// A login the server refuses is reported without the password.
+TEST(ConnectionCredentials, ARefusedLoginNeverShowsThePassword) {
+    if (qEnvironmentVariableIsEmpty("ORVEK_TEST_FIREBIRD_DIR"))
+        GTEST_SKIP() << "ORVEK_TEST_FIREBIRD_DIR names no Firebird server's folder";
+    ConnectionSettings settings;
+    settings.tipo = QStringLiteral("Interbase");
+    settings.caminho =
+        qEnvironmentVariable("ORVEK_TEST_FIREBIRD_DIR") + QStringLiteral("/no-such-database.fdb");
+    settings.caminho.prepend(QStringLiteral("localhost:"));
+    settings.usuario = QStringLiteral("SYSDBA");
+    settings.senha = QStringLiteral("Segredo-9f3k");
+    TDatabase database;
+    database.setDatabaseName(QStringLiteral("Confeccao"));
+    applyConnectionProfile(database, settings);
+    try {
+        database.open();
+        ADD_FAILURE() << "the server took a wrong password";
+    } catch (const RuntimeError& error) {
+        EXPECT_FALSE(error.message().contains(QStringLiteral("Segredo")))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("password")))
+            << error.message().toStdString();
+    }
 }
 
 } // namespace

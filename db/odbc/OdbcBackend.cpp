@@ -115,6 +115,7 @@ void OdbcBackend::configure(QSqlDatabase& db) const {
     // QODBC puts "DSN=" in front, so attributes after the name reach the driver.
     db.setDatabaseName(m_dataSource + m_attributes);
     db.setUserName(paramValue(m_params, QStringLiteral("USER NAME")));
+    db.setPassword(paramValue(m_params, QStringLiteral("PASSWORD")));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(kLoginTimeoutSeconds));
 }
 
