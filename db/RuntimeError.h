@@ -14,3 +14,8 @@ public:
 private:
     QString m_message;
 };
+
+// What a failed system call's errno says, for a message: a full disk or quota in the user's
+// language ("no space left on the disk"), anything else as the system words it. Callers pass
+// the errno of the call that failed, saved before any other call can change it.
+QString systemErrorText(int error);

@@ -7,6 +7,7 @@
 #include "db/RuntimeError.h"
 #include "db/paradox/ParadoxCheck.h"
 #include "db/paradox/ParadoxTable.h"
+#include "db/paradox/PrivateFolder.h"
 #include "export/AnalyticPass.h"
 #include "export/ExportRun.h"
 #include "export/MasterPass.h"
@@ -16,12 +17,20 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 extern "C" {
 #include <paradox.h>
@@ -86,6 +95,23 @@ std::map<QString, QByteArray> snapshot(const QString& folder) {
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         files[name] = readAll(QDir(folder).filePath(name));
     return files;
+}
+
+// What the process writes to its standard error while `work` runs.
+template <class Work>
+QByteArray standardErrorOf(Work&& work) {
+    std::fflush(stderr);
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "cannot capture standard error";
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 class DamagedTable : public testing::Test {
@@ -196,9 +222,12 @@ TEST_F(DamagedTable, IsRefusedByNameWithWhatIsWrongAndTheFolderStaysAsItWas) {
         keepAsSeed(QStringLiteral("reducoes-damaged-%1.DB").arg(++seed, 2, 10, QLatin1Char('0')),
                    damaged);
         const auto before = snapshot(folder);
-        EXPECT_EQ(run(db), QStringLiteral("Cannot read %1: %2; the table is damaged or not a "
-                                          "Paradox table")
-                               .arg(file, c.reason));
+        QString error;
+        // pxlib's own complaints become the message, never a line of their own.
+        EXPECT_EQ(standardErrorOf([&] { error = run(db); }), QByteArray());
+        EXPECT_EQ(error, QStringLiteral("Cannot read %1: %2; the table is damaged or not a "
+                                        "Paradox table")
+                             .arg(file, c.reason));
         db.database().close();
         EXPECT_TRUE(snapshot(folder) == before) << "the folder changed";
     }
@@ -206,6 +235,169 @@ TEST_F(DamagedTable, IsRefusedByNameWithWhatIsWrongAndTheFolderStaysAsItWas) {
     writeAll(file, sound);
     EXPECT_EQ(run(db), QString());
     EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"90"}}));
+}
+
+// A disk of `bytes` bytes of its own (a tmpfs), where the mount is allowed (as root).
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes) {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        m_mounted = m_dir.isValid() && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(),
+                                               "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+    // Fills the disk but for about `left` bytes.
+    void leave(qint64 left) {
+        QFile filler(QDir(path()).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray chunk(4096, 'f');
+        qint64 written = 0;
+        while (filler.write(chunk) == chunk.size() && filler.flush())
+            written += chunk.size();
+        filler.close();
+        ASSERT_TRUE(filler.resize(std::max<qint64>(0, written - left)));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+// The summary tables' commit on a full disk: the message says so in words and names the file;
+// the tables stay as they were and no copy is left behind.
+TEST_F(DamagedTable, AFullDiskIsSaidWithTheFileAndTheTablesStayWhole) {
+    for (const qint64 left : {0, 4096, 8192, 16384, 32768}) {
+        SCOPED_TRACE(left);
+        SmallDisk disk(512 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        {
+            TestDatabase source(TestBackend::Paradox);
+            QStringList rows;
+            for (int d = 1; d <= 31; ++d)
+                for (int p = 1; p <= 4; ++p)
+                    rows << QStringLiteral("('2024-03-%1', 'S%2', '%2', %3, %4, 'MP-20 FI')")
+                                .arg(d, 2, 10, QLatin1Char('0'))
+                                .arg(p)
+                                .arg(d * 100)
+                                .arg(d * 100 + 50);
+            ASSERT_TRUE(source.exec("INSERT INTO BR_REDUCAOZ VALUES " + rows.join(',')));
+            source.closeSetupConnection();
+            source.database().close();
+            const QDir from(source.settings().caminho);
+            for (const QString& name : from.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(from.filePath(name), QDir(disk.path()).filePath(name)));
+        }
+        disk.leave(left);
+        const auto before = snapshot(disk.path());
+        TDatabase database;
+        database.setDatabaseName(QStringLiteral("Confeccao"));
+        database.setDriverName(QStringLiteral("STANDARD"));
+        database.params() = {QStringLiteral("PATH=") + disk.path()};
+        QString error;
+        try {
+            runExport({database, mestre, analitico, contarRegistro}, QDate(2024, 3, 1),
+                      QDate(2024, 3, 31), kBrazil);
+        } catch (const RuntimeError& e) {
+            error = e.message();
+        }
+        database.close();
+        if (error.isEmpty())
+            continue; // room enough
+        const std::string folder = std::regex_replace(
+            disk.path().toStdString(), std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&");
+        EXPECT_TRUE(
+            std::regex_match(error.toStdString(),
+                             std::regex("Cannot (write|copy) " + folder +
+                                        "/Orvek(Mestre|Analitico)\\.DB(\\.orvek-new|"
+                                        " beside itself to write it): no space left on the disk")))
+            << error.toStdString();
+        // Each table is whole (the master rows of a commit that went through stay), and no
+        // copy is left.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        for (const QString& name : QDir(disk.path()).entryList(QDir::Files)) {
+            EXPECT_FALSE(name.endsWith(QLatin1String(".orvek-new"))) << name.toStdString();
+            if (!name.endsWith(QLatin1String(".DB")))
+                continue;
+            try {
+                loadParadoxTable(db, QDir(disk.path()).filePath(name), name.chopped(3));
+            } catch (const RuntimeError& e) {
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        }
+        sqlite3_close(db);
+        EXPECT_EQ(snapshot(disk.path()).at(QStringLiteral("BR_REDUCAOZ.DB")),
+                  before.at(QStringLiteral("BR_REDUCAOZ.DB")));
+    }
+}
+
+// A run killed with its private copy of the tables in $TMPDIR leaves it there; the next run
+// removes it, and only it: not a folder another run holds, nor one just made.
+TEST_F(DamagedTable, TheNextRunRemovesThePrivateCopyOfAKilledRun) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    TestDatabase db(TestBackend::Paradox);
+    db.closeSetupConnection();
+    db.database().close();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            db.database().open();
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::raise(SIGKILL);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+    const QDir dir(temp.path());
+    const auto privateFolders = [&] {
+        return dir.entryList({QStringLiteral("orvek-paradox-*")}, QDir::Dirs);
+    };
+    const QStringList killed = privateFolders();
+    ASSERT_EQ(killed.size(), 1);
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("orvek-paradox-held")));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("orvek-paradox-young")));
+    const int held = lockPrivateFolder(dir.filePath(QStringLiteral("orvek-paradox-held")));
+    ASSERT_GE(held, 0);
+    // Made a minute ago.
+    for (const QString& name : {killed.first(), QStringLiteral("orvek-paradox-held")}) {
+        const utimbuf past{::time(nullptr) - 60, ::time(nullptr) - 60};
+        ASSERT_EQ(::utime(QFile::encodeName(dir.filePath(name)).constData(), &past), 0);
+    }
+
+    db.database().open();
+    const QStringList after = privateFolders();
+    db.database().close();
+    ::close(held);
+    EXPECT_FALSE(after.contains(killed.first()));
+    EXPECT_TRUE(after.contains(QStringLiteral("orvek-paradox-held")));
+    EXPECT_TRUE(after.contains(QStringLiteral("orvek-paradox-young")));
+    // This run's own, removed when it closes.
+    EXPECT_EQ(after.size(), 3);
+    EXPECT_EQ(privateFolders(), (QStringList{QStringLiteral("orvek-paradox-held"),
+                                             QStringLiteral("orvek-paradox-young")}));
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
 }
 
 // A Timestamp field holding a number beyond year 9999 (or no number) is damage: reading it as

@@ -2,7 +2,9 @@
 
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
+#include "db/paradox/PrivateFolder.h"
 #include "db/sqlite/SqliteBackend.h"
+#include "db/sqlite/SqliteStatement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +48,7 @@ const char* const kEngineFile = "Confeccao.db";
 
 void exec(sqlite3* db, const QString& sql) {
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw RuntimeError(sqliteErrorText(db));
 }
 
 long long singleInteger(sqlite3* db, const QString& sql) {
@@ -195,12 +197,16 @@ void ParadoxBackend::open() {
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty() || !QFileInfo(base).isDir())
         base = QStringLiteral("/var/tmp");
-    m_temp = std::make_unique<QTemporaryDir>(base + QStringLiteral("/orvek-paradox-XXXXXX"));
+    // A killed run could not remove its copy; the next one does.
+    removeLeftoverPrivateFolders(base);
+    m_temp = std::make_unique<QTemporaryDir>(
+        base + QLatin1Char('/') + QLatin1String(kPrivateFolderPrefix) + QStringLiteral("XXXXXX"));
     if (!m_temp->isValid()) {
         const QString why = m_temp->errorString();
         m_temp.reset();
         throw RuntimeError(Paradox::tr("Cannot make a temporary folder in %1: %2").arg(base, why));
     }
+    m_tempLock = lockPrivateFolder(m_temp->path());
     const QString engineFile = m_temp->filePath(QLatin1String(kEngineFile));
     try {
         if (sqlite3_open_v2(QFile::encodeName(engineFile).constData(), &m_loader,
@@ -227,7 +233,15 @@ void ParadoxBackend::open() {
             m_loader = nullptr;
         }
         m_temp.reset();
+        releaseTempLock();
         throw;
+    }
+}
+
+void ParadoxBackend::releaseTempLock() {
+    if (m_tempLock >= 0) {
+        ::close(m_tempLock);
+        m_tempLock = -1;
     }
 }
 
@@ -242,6 +256,7 @@ void ParadoxBackend::close() {
         m_loader = nullptr;
     }
     m_temp.reset();
+    releaseTempLock();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
         m_lockFd = -1;

@@ -81,6 +81,7 @@ private:
 
     static FileStamp stampOf(const QString& file);
     void loadTables(bool all);
+    void releaseTempLock();
     void reloadIfIdle();
     bool idle() const;
     void lockFolder();
@@ -101,6 +102,8 @@ private:
     std::vector<Table> m_tables;
     int m_openCursors = 0;
     int m_lockFd = -1;
+    // Held on the private folder while it exists (see PrivateFolder.h).
+    int m_tempLock = -1;
     bool m_stale = false;
     // The beginning, up to the table's name, of the last statement refuseSourceWrite let by.
     mutable QString m_allowedHead;

@@ -2,6 +2,7 @@
 
 #include "db/RuntimeError.h"
 #include "db/paradox/ParadoxCheck.h"
+#include "db/sqlite/SqliteStatement.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -40,6 +41,25 @@ struct Paradox {
 };
 
 class PagedFile;
+
+// Writes all of data at offset; 0, or the errno of the write that failed. A write that stops
+// short is repeated for the rest, so that the error is the system's own reason (a full disk
+// takes part of a write without a word) and never an errno left by some earlier call.
+int writeAt(int fd, const char* data, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t done = ::pwrite(fd, data, size, offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return errno;
+        if (done == 0)
+            return ENOSPC;
+        data += done;
+        size -= size_t(done);
+        offset += done;
+    }
+    return 0;
+}
 
 // Keeps pxlib's last error instead of its default of printing it; pxlib hands it to the
 // error handler and so to the input and output functions below.
@@ -106,20 +126,24 @@ public:
         return true;
     }
 
-    // Writes the changed pages and the header and flushes the file to disk. False on an error
-    // (errno set).
+    // Writes the changed pages and the header and flushes the file to disk. False on an error,
+    // which ioError() then gives.
     bool sync() {
         for (auto& [index, page] : m_pages)
             if (!flushPage(index, page))
                 return false;
         const off_t held = std::min<off_t>(off_t(m_header.size()), m_size);
-        if (held > 0 && ::pwrite(m_fd, m_header.constData(), size_t(held), 0) != held) {
-            m_ioError = errno != 0 ? errno : EIO;
-            return false;
+        if (held > 0) {
+            if (const int error = writeAt(m_fd, m_header.constData(), size_t(held), 0)) {
+                m_ioError = error;
+                return false;
+            }
         }
         if (held > 0 && m_pages.count(0) > 0)
             std::memcpy(m_pages[0].bytes.data(), m_header.constData(), size_t(held));
-        return m_ioError == 0 && ::fsync(m_fd) == 0;
+        if (m_ioError == 0 && ::fsync(m_fd) != 0)
+            m_ioError = errno;
+        return m_ioError == 0;
     }
     int ioError() const { return m_ioError; }
     int fd() const { return m_fd; }
@@ -141,9 +165,11 @@ private:
             return true;
         const off_t start = index * kPageSize;
         const off_t length = std::min<off_t>(kPageSize, m_size - start);
-        if (length > 0 && ::pwrite(m_fd, page.bytes.constData(), size_t(length), start) != length) {
-            m_ioError = errno != 0 ? errno : EIO;
-            return false;
+        if (length > 0) {
+            if (const int error = writeAt(m_fd, page.bytes.constData(), size_t(length), start)) {
+                m_ioError = error;
+                return false;
+            }
         }
         page.dirty = false;
         return true;
@@ -333,6 +359,13 @@ public:
 
     pxdoc_t* get() const { return m_doc; }
     QString error() const { return m_errors.last; }
+    // Why writing failed: the system's reason when the file refused a write (pxlib then says
+    // only that it could not write), else pxlib's.
+    QString writeError() const {
+        if (m_file != nullptr && m_file->ioError() != 0)
+            return systemErrorText(m_file->ioError());
+        return error();
+    }
 
     void open(const QString& file, bool forWriting) {
         attach(file, forWriting ? O_RDWR : O_RDONLY);
@@ -378,14 +411,13 @@ public:
         }
         std::fflush(m_fp);
         const bool ok = m_file->sync();
-        const int saved = m_file->ioError() != 0 ? m_file->ioError() : errno;
+        const int saved = m_file->ioError() != 0 ? m_file->ioError() : EIO;
         std::fclose(m_fp);
         m_fp = nullptr;
         m_file.reset();
-        if (!ok) {
-            throw RuntimeError(Paradox::tr("Cannot write %1: %2")
-                                   .arg(file, QString::fromLocal8Bit(std::strerror(saved))));
-        }
+        if (!ok)
+            throw RuntimeError(
+                Paradox::tr("Cannot write %1: %2").arg(file, systemErrorText(saved)));
     }
 
 private:
@@ -409,8 +441,7 @@ private:
     void holdHeader(const QString& file) {
         if (!m_file->holdHeader(m_doc->px_head->px_headersize)) {
             throw RuntimeError(
-                Paradox::tr("Cannot read %1: %2")
-                    .arg(file, QString::fromLocal8Bit(std::strerror(m_file->ioError()))));
+                Paradox::tr("Cannot read %1: %2").arg(file, systemErrorText(m_file->ioError())));
         }
     }
 
@@ -517,7 +548,7 @@ QString quoted(const QString& name) {
 
 void check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw RuntimeError(sqliteErrorText(db));
 }
 
 struct Stmt {
@@ -811,7 +842,8 @@ void putRows(PxDoc& doc, const ParadoxTableInfo& table, sqlite3* db, sqlite3_stm
         if (rc != SQLITE_ROW)
             name.restore();
         if (PX_put_recordn(doc.get(), record, PX_get_num_records(doc.get())) < 0)
-            throw RuntimeError(Paradox::tr("Cannot write %1: %2").arg(table.file, doc.error()));
+            throw RuntimeError(
+                Paradox::tr("Cannot write %1: %2").arg(table.file, doc.writeError()));
     }
     check(db, rc);
 }
@@ -832,7 +864,7 @@ QString besideName(const QString& file) {
 void replaceWith(const QString& copy, const QString& file) {
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) !=
         0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = systemErrorText(errno);
         QFile::remove(copy);
         throw RuntimeError(Paradox::tr("Cannot replace %1: %2").arg(file, why));
     }
@@ -844,7 +876,7 @@ void replaceWith(const QString& copy, const QString& file) {
 void copyFile(const QString& from, const QString& to) {
     const auto fail = [&from](int error) {
         throw RuntimeError(Paradox::tr("Cannot copy %1 beside itself to write it: %2")
-                               .arg(from, QString::fromLocal8Bit(std::strerror(error))));
+                               .arg(from, systemErrorText(error)));
     };
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -884,7 +916,11 @@ void copyFile(const QString& from, const QString& to) {
             for (ssize_t written = 0; done > 0 && written < done;) {
                 const ssize_t n =
                     ::write(out, buffer.constData() + written, size_t(done - written));
-                if (n < 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    if (n == 0)
+                        errno = ENOSPC;
                     done = -1;
                     break;
                 }

@@ -27,6 +27,20 @@ QString sqliteErrorText(sqlite3* db) {
                                                "its working files there to write %2")
                 .arg(QDir::toNativeSeparators(info.absolutePath()), info.fileName());
     }
+    // "database or disk is full": the disk of the database file, or of the temporary files
+    // SQLite keeps beside it or in the temporary folder.
+    if ((code & 0xff) == SQLITE_FULL) {
+        const QString temp = QDir::toNativeSeparators(QDir::tempPath());
+        if (file.isEmpty())
+            return QCoreApplication::translate("SqliteBackend",
+                                               "No space left on the disk of the temporary "
+                                               "folder %1")
+                .arg(temp);
+        return QCoreApplication::translate("SqliteBackend",
+                                           "No space left on the disk to write %1 (or on that of "
+                                           "the temporary folder %2)")
+            .arg(file, temp);
+    }
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
