@@ -16,6 +16,9 @@ constexpr std::chrono::seconds kDefaultLimit{300};
 // How long a call may still take once a stop is requested: time for a server that answers to
 // finish it, so that the run stops between two rows as usual.
 constexpr std::chrono::seconds kStopGrace{3};
+// How long the engine's cancel has to end the call before the sockets are shut: a server that
+// answers ends it at once.
+constexpr std::chrono::seconds kCancelGrace{2};
 
 // steady_clock nanoseconds of the first stop request, or 0.
 std::atomic<long long> g_stopRequested{0};
@@ -75,6 +78,8 @@ SilenceWatch::~SilenceWatch() {
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_canceller.joinable())
+        m_canceller.join();
 }
 
 void SilenceWatch::adoptSocketsOf(const std::function<void()>& connect) {
@@ -99,6 +104,7 @@ void SilenceWatch::adoptSocketsOf(const std::function<void()>& connect) {
 void SilenceWatch::forget() {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_sockets.clear();
+    m_cancel = nullptr;
     m_expired = false;
     m_stopped = false;
 }
@@ -116,9 +122,17 @@ void SilenceWatch::begin() {
         m_callStart = steadyNow();
 }
 
+void SilenceWatch::setCancel(std::function<void()> cancel) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_cancel = std::move(cancel);
+}
+
 void SilenceWatch::end() {
-    if (--m_depth == 0)
+    if (--m_depth == 0) {
         m_callStart = 0;
+        // A cancel in progress waits for this.
+        m_wake.notify_all();
+    }
 }
 
 void SilenceWatch::watch() {
@@ -142,8 +156,31 @@ void SilenceWatch::watch() {
             continue;
         m_stopped = stopped;
         m_expired = true;
-        shutDownSockets();
+        if (!cancelThroughEngine(lock))
+            shutDownSockets();
     }
+}
+
+bool SilenceWatch::cancelThroughEngine(std::unique_lock<std::mutex>& lock) {
+    if (!m_cancel)
+        return false;
+    if (m_canceller.joinable()) {
+        // The cancel of an earlier call, whose sockets were shut: it is ending.
+        lock.unlock();
+        m_canceller.join();
+        lock.lock();
+    }
+    // A cancel that opens a connection of its own and then waits on a silent server is cut
+    // with the rest.
+    const auto before = openSockets();
+    m_canceller = std::thread(m_cancel);
+    m_wake.wait_for(lock, kCancelGrace, [this] { return m_stopping || m_callStart.load() == 0; });
+    if (m_callStart.load() == 0)
+        return true;
+    for (const auto& socket : openSockets())
+        if (std::find(before.begin(), before.end(), socket) == before.end())
+            m_sockets.push_back({socket.first, socket.second});
+    return false;
 }
 
 void SilenceWatch::shutDownSockets() {

@@ -1,11 +1,12 @@
 // A time limit on each call a server connection makes. A server that takes a statement and
 // never answers (stopped without closing its connections, a network that drops everything, a
 // lock held for ever) would otherwise hold the run for ever: the client libraries wait without
-// limit. When a call outlasts the limit, the watch shuts down the sockets of that server's
-// connections, so the waiting call returns with an error and the run ends as it does when the
-// connection is cut; expired() then tells the caller to say why. A stop request (SIGINT,
-// SIGTERM) cuts a call the same way once it has waited a little longer, so that a run asked to
-// stop does not wait out the limit.
+// limit. When a call outlasts the limit, the watch first asks the engine to cancel it (where the
+// back-end says how), and only when the call has not returned a little later shuts down the
+// sockets of that server's connections, so the waiting call returns with an error and the run
+// ends as it does when the connection is cut; expired() then tells the caller to say why. A stop
+// request (SIGINT, SIGTERM) cuts a call the same way once it has waited a little longer, so that a
+// run asked to stop does not wait out the limit.
 #pragma once
 
 #include <atomic>
@@ -29,8 +30,16 @@ public:
     // Runs connect() and counts the sockets this process opened meanwhile as the server's.
     // Connect on the thread that runs the calls, with no other thread opening sockets.
     void adoptSocketsOf(const std::function<void()>& connect);
-    // Forgets the adopted sockets (their connections closed) and a past expiry.
+    // Forgets the adopted sockets (their connections closed), the engine's cancel and a past
+    // expiry.
     void forget();
+
+    // How the engine ends a call of the server's connections from another thread
+    // (fb_cancel_operation): tried first when a call outlasts the limit or a stop request, on a
+    // thread of the watch's own, before any socket is shut. Shutting a socket under the client
+    // library races it; a cancel is the library's own way, and leaves the connection usable for
+    // the rollback that follows.
+    void setCancel(std::function<void()> cancel);
 
     // Marks one call to the server from construction to destruction; a call inside another
     // counts as part of it.
@@ -64,6 +73,7 @@ private:
     void end();
     void watch();
     void shutDownSockets();
+    bool cancelThroughEngine(std::unique_lock<std::mutex>& lock);
 
     const std::chrono::milliseconds m_limit;
     int m_depth = 0;
@@ -76,6 +86,8 @@ private:
     std::condition_variable m_wake;
     bool m_stopping = false;
     std::vector<Socket> m_sockets;
+    std::function<void()> m_cancel;
+    std::thread m_canceller;
     std::thread m_thread;
 };
 

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -480,6 +481,71 @@ TEST(FirebirdConnection, RefusesInsertsWhereTheDayConversionIsMissing) {
                                  "(create it from schema/firebird.sql). Nothing was written"));
     }
     EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"0"}}));
+}
+
+// Firebird: a call that outlasts the limit (here a wait for another attachment's lock) is
+// cancelled through the client library, not by cutting its socket, so the connection still
+// works afterwards, for the rollback that ends a run.
+TEST(FirebirdConnection, ACallOverTheLimitIsCancelledAndTheConnectionStillWorks) {
+    if (!testBackendAvailable(TestBackend::Firebird))
+        GTEST_SKIP() << testBackendMissing(TestBackend::Firebird);
+    const QByteArray previous = qgetenv("ORVEK_STATEMENT_TIMEOUT");
+    qputenv("ORVEK_STATEMENT_TIMEOUT", "2");
+    {
+        TestDatabase db(TestBackend::Firebird);
+        ASSERT_TRUE(db.exec("INSERT INTO BR_REDUCAOZ (DATA_MOVIMENTO, SERIAL) VALUES "
+                            "('2024-03-05', 'X')"));
+        // Another program holds the row.
+        {
+            QSqlDatabase holder =
+                QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("holder"));
+            holder.setDatabaseName(db.settings().caminho);
+            holder.setUserName(QStringLiteral("SYSDBA"));
+            holder.setPassword(qEnvironmentVariable("ORVEK_TEST_FIREBIRD_PASSWORD"));
+            ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+            ASSERT_TRUE(holder.transaction());
+            QSqlQuery update(holder);
+            ASSERT_TRUE(update.exec(
+                QStringLiteral("UPDATE BR_REDUCAOZ SET N_CAIXA = '1' WHERE SERIAL = 'X'")));
+
+            TQuery waits;
+            waits.setDatabaseName(QStringLiteral("Confeccao"));
+            waits.sql() = QStringList{QStringLiteral("UPDATE BR_REDUCAOZ SET N_CAIXA = '2' WHERE "
+                                                     "SERIAL = 'X'")};
+            QElapsedTimer elapsed;
+            elapsed.start();
+            try {
+                waits.execSQL();
+                ADD_FAILURE() << "the update did not wait for the lock";
+            } catch (const RuntimeError& error) {
+                EXPECT_EQ(error.message(),
+                          QStringLiteral("The Firebird server of %1 did not answer for 2 seconds, "
+                                         "so the run stopped waiting for it: the server may be "
+                                         "stopped or out of reach, or another program may hold "
+                                         "a lock the run needs")
+                              .arg(db.settings().caminho));
+            }
+            EXPECT_LT(elapsed.elapsed(), 6000);
+            holder.rollback();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        // The same connection, not cut.
+        TQuery reads;
+        reads.setDatabaseName(QStringLiteral("Confeccao"));
+        reads.sql() = QStringList{QStringLiteral("SELECT COUNT(*) AS N FROM BR_REDUCAOZ")};
+        TField* n = reads.addField(QStringLiteral("QN"), QStringLiteral("N"), FieldKind::Integer);
+        try {
+            reads.open();
+            EXPECT_EQ(n->asInteger(), 1);
+        } catch (const RuntimeError& error) {
+            ADD_FAILURE() << "the connection was cut: " << error.message().toStdString();
+        }
+    }
+    if (previous.isNull())
+        qunsetenv("ORVEK_STATEMENT_TIMEOUT");
+    else
+        qputenv("ORVEK_STATEMENT_TIMEOUT", previous);
 }
 
 // What a user sees when a server cannot be reached or refuses the login. Each case fails

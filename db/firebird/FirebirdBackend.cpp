@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QVariant>
 #include <array>
 #include <ibase.h>
 
@@ -288,6 +290,17 @@ void FirebirdBackend::storeDayPattern() {
 }
 
 void FirebirdBackend::afterOpen() {
+    // The attachment's handle, for the client library to cancel a call on it from the watch's
+    // thread; the handle is a number the library checks, so a stale one only fails.
+    const QVariant handle = writer().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "isc_db_handle") == 0) {
+        const isc_db_handle attachment = *static_cast<const isc_db_handle*>(handle.constData());
+        silence()->setCancel([attachment] {
+            ISC_STATUS_ARRAY status;
+            isc_db_handle copy = attachment;
+            fb_cancel_operation(status, &copy, fb_cancel_raise);
+        });
+    }
     storeDayPattern();
     m_convertedTargets.clear();
     for (const char* table : kDayTextTables) {
