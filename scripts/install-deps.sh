@@ -4,8 +4,9 @@
 #   install-deps.sh run    building Orvek and orvek-cli and running them on every back-end's
 #                          client side: compilers, Qt, SQLite, inih and the Qt SQL drivers
 #   install-deps.sh test   (the default) the above, and what the tests and the package check
-#                          use: the database servers, GoogleTest, Xvfb, clang-format, lintian
-#                          and the validators of the desktop files and manual pages
+#                          use: the database servers, GoogleTest, Xvfb, clang-format, clang
+#                          with libFuzzer (scripts/fuzz.sh), lintian and the validators of the
+#                          desktop files and manual pages
 set -euo pipefail
 
 mode=${1:-test}
@@ -17,6 +18,7 @@ run_packages=(
 )
 test_packages=(
   clang-format libgtest-dev qt6-base-private-dev
+  clang libclang-rt-dev
   unixodbc unixodbc-dev odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils
   xvfb xauth
