@@ -533,7 +533,8 @@ TEST(FirebirdConnection, ACallOverTheLimitIsCancelledAndTheConnectionStillWorks)
         // The same connection, not cut.
         TQuery reads;
         reads.setDatabaseName(QStringLiteral("Confeccao"));
-        reads.sql() = QStringList{QStringLiteral("SELECT COUNT(*) AS N FROM BR_REDUCAOZ")};
+        reads.sql() =
+            QStringList{QStringLiteral("SELECT CAST(COUNT(*) AS INTEGER) AS N FROM BR_REDUCAOZ")};
         TField* n = reads.addField(QStringLiteral("QN"), QStringLiteral("N"), FieldKind::Integer);
         try {
             reads.open();

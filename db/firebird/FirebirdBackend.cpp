@@ -293,7 +293,8 @@ void FirebirdBackend::afterOpen() {
     // The attachment's handle, for the client library to cancel a call on it from the watch's
     // thread; the handle is a number the library checks, so a stale one only fails.
     const QVariant handle = writer().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "isc_db_handle") == 0) {
+    // Qt registers the handle's type under its own name, an alias of the integer it is.
+    if (handle.metaType() == QMetaType::fromType<isc_db_handle>()) {
         const isc_db_handle attachment = *static_cast<const isc_db_handle*>(handle.constData());
         silence()->setCancel([attachment] {
             ISC_STATUS_ARRAY status;
