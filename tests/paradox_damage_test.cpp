@@ -368,13 +368,18 @@ TEST_F(DamagedTable, TheNextRunRemovesThePrivateCopyOfAKilledRun) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
 
     const QDir dir(temp.path());
+    // A QDir of its own each time: one QDir keeps the list it read first.
     const auto privateFolders = [&] {
-        return dir.entryList({QStringLiteral("orvek-paradox-*")}, QDir::Dirs);
+        return QDir(temp.path()).entryList({QStringLiteral("orvek-paradox-*")}, QDir::Dirs);
     };
     const QStringList killed = privateFolders();
     ASSERT_EQ(killed.size(), 1);
     ASSERT_TRUE(dir.mkdir(QStringLiteral("orvek-paradox-held")));
     ASSERT_TRUE(dir.mkdir(QStringLiteral("orvek-paradox-young")));
+    // A mark of the killed run's folder: the next run's own may get the same name, as the
+    // killed one was forked from this process with the same random state.
+    const QString mark = dir.filePath(killed.first() + QStringLiteral("/left-by-the-killed-run"));
+    ASSERT_TRUE(QFile(mark).open(QIODevice::WriteOnly));
     const int held = lockPrivateFolder(dir.filePath(QStringLiteral("orvek-paradox-held")));
     ASSERT_GE(held, 0);
     // Made a minute ago.
@@ -387,7 +392,7 @@ TEST_F(DamagedTable, TheNextRunRemovesThePrivateCopyOfAKilledRun) {
     const QStringList after = privateFolders();
     db.database().close();
     ::close(held);
-    EXPECT_FALSE(after.contains(killed.first()));
+    EXPECT_FALSE(QFile::exists(mark));
     EXPECT_TRUE(after.contains(QStringLiteral("orvek-paradox-held")));
     EXPECT_TRUE(after.contains(QStringLiteral("orvek-paradox-young")));
     // This run's own, removed when it closes.
