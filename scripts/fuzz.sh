@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
     status=0
     # One job, so that the bounded time is the target's alone; the seeds are read, never
     # written.
-    "build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" \
         "$corpus" "tests/fuzz/$name" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
