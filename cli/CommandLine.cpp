@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "DayArgument.h"
+#include "export/RegionalSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,10 +32,8 @@ QString onlyValue(const QCommandLineParser& parser, const QString& option,
 }
 
 QString dayForms(const RegionalSettings& settings) {
-    const QString form = shortDateForm(settings);
-    return form.isEmpty()
-               ? QStringLiteral("YYYY-MM-DD")
-               : QCoreApplication::translate("CommandLine", "YYYY-MM-DD or %1").arg(form);
+    return QCoreApplication::translate("CommandLine", "YYYY-MM-DD or %1")
+        .arg(shortDateForm(settings));
 }
 
 QDate dayOption(const QCommandLineParser& parser, const QString& option,
@@ -188,10 +187,15 @@ QString usageLines() {
 QString helpText(const RegionalSettings& settings) {
     const QString form = shortDateForm(settings);
     const QString dates =
-        form.isEmpty()
-            ? QCoreApplication::translate("CommandLine", "DATE is YYYY-MM-DD.\n")
+        settings.numericShortDate
+            ? QCoreApplication::translate("CommandLine",
+                                          "DATE is YYYY-MM-DD or the system's short date, here "
+                                          "%1, with or without its separators.\n")
+                  .arg(form)
             : QCoreApplication::translate(
-                  "CommandLine", "DATE is YYYY-MM-DD or the system's short date, here %1.\n")
+                  "CommandLine",
+                  "DATE is YYYY-MM-DD or %1, with or without its separators: these regional\n"
+                  "settings have no numeric short date, so days are day/month/year.\n")
                   .arg(form);
     return usageLines() + QStringLiteral("\n") +
            QCoreApplication::translate(

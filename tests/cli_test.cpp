@@ -787,27 +787,78 @@ TEST(CliInPortuguese, MessagesFollowTheLocaleVariables) {
     }
 }
 
-TEST(CliInPortuguese, HelpOffersOnlyIsoDaysUnderTheCLocale) {
+// Where the locale has no numeric short date (C, a scheduler's), days are day/month/year; ISO
+// is always taken, and so are the forms the window takes typed. Read back from the JSON summary.
+TEST(CliDays, TheFormsTheWindowTakesAndIsoUnderEveryLocale) {
     QTemporaryDir work;
+    const QString data = QDir(work.path()).filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkdir(data));
+    writeSettings(work.path(), QStringLiteral("Standard"), data);
+    ASSERT_EQ(runCli({"init", "--with-source"}, work.path()).status, 0);
+    const Locale c = {QStringLiteral("LC_ALL=C")};
+    const Locale cUtf8 = {QStringLiteral("LC_ALL=C.UTF-8")};
+    const Locale us = {QStringLiteral("LANG=en_US.UTF-8")};
+    const struct {
+        Locale locale;
+        const char* typed;
+        const char* day; // ISO, or empty when refused
+    } cases[] = {
+        {kBrazilInEnglish, "31/10/2026", "2026-10-31"},
+        {kBrazilInEnglish, "31102026", "2026-10-31"},
+        {kBrazilInEnglish, "5/3/24", "2024-03-05"},
+        {kBrazilInEnglish, "050324", "2024-03-05"},
+        {kBrazilInEnglish, "2026-10-31", "2026-10-31"},
+        {kBrazilInEnglish, "10/31/2026", ""},
+        {kBrazilInEnglish, "3102026", ""},
+        {c, "31/10/2026", "2026-10-31"},
+        {c, "31102026", "2026-10-31"},
+        {c, "2026-10-31", "2026-10-31"},
+        {c, "10/31/2026", ""},
+        {c, "1 mar 2024", ""},
+        {cUtf8, "01/10/2026", "2026-10-01"},
+        {us, "10/31/2026", "2026-10-31"},
+        {us, "10312026", "2026-10-31"},
+        {us, "3/5/24", "2024-03-05"},
+        {us, "2026-10-31", "2026-10-31"},
+        {us, "31/10/2026", ""},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        const Result result = runCli({"export", "--json", "--inicio", typed, "--final", typed},
+                                     work.path(), {}, c.locale);
+        const std::string where = c.locale.join(u' ').toStdString() + " " + c.typed;
+        if (*c.day == 0) {
+            EXPECT_EQ(result.status, 2) << where;
+            EXPECT_TRUE(result.err.startsWith(
+                QStringLiteral("orvek-cli: --inicio '%1' is not a day: write it as ").arg(typed)))
+                << where << ": " << result.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << where << ": " << result.err.toStdString();
+        const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        EXPECT_EQ(summary.value("inicio").toString(), QString::fromLatin1(c.day)) << where;
+        EXPECT_EQ(summary.value("final").toString(), QString::fromLatin1(c.day)) << where;
+    }
+
+    // The help names the forms, and says why day/month/year where the locale has none.
     const struct {
         Locale locale;
         QString dates;
-    } cases[] = {
-        {{"LC_ALL=C"}, "DATE is YYYY-MM-DD."},
-        {{"LC_ALL=C.UTF-8"}, "DATE is YYYY-MM-DD."},
-        {kBrazilInEnglish, "DATE is YYYY-MM-DD or the system's short date, here dd/mm/yyyy."},
-        {{"LANG=pt_BR.UTF-8"},
-         "DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui dd/mm/yyyy."},
+    } help[] = {
+        {c, "DATE is YYYY-MM-DD or dd/mm/yyyy, with or without its separators: these regional\n"
+            "settings have no numeric short date, so days are day/month/year."},
+        {cUtf8, "DATE is YYYY-MM-DD or dd/mm/yyyy, with or without its separators: these regional\n"
+                "settings have no numeric short date, so days are day/month/year."},
+        {kBrazilInEnglish, "DATE is YYYY-MM-DD or the system's short date, here dd/mm/yyyy, with "
+                           "or without its separators."},
+        {us, "DATE is YYYY-MM-DD or the system's short date, here m/d/yy, with or without its "
+             "separators."},
     };
-    for (const auto& c : cases) {
-        const QStringList lines = runCli({"--help"}, work.path(), {}, c.locale).out.split(u'\n');
-        EXPECT_TRUE(lines.contains(c.dates)) << c.locale.join(u' ').toStdString();
+    for (const auto& h : help) {
+        const QString out = runCli({"--help"}, work.path(), {}, h.locale).out;
+        EXPECT_TRUE(out.contains(h.dates + u'\n'))
+            << h.locale.join(u' ').toStdString() << ": " << out.toStdString();
     }
-    const Result refused = runCli({"export", "--inicio", "1 mar 2024", "--final", kMarch31},
-                                  work.path(), {}, {QStringLiteral("LC_ALL=C")});
-    EXPECT_EQ(refused.err.split(u'\n').front(),
-              QStringLiteral("orvek-cli: --inicio '1 mar 2024' is not a day: write it as "
-                             "YYYY-MM-DD"));
 }
 
 TEST(CliDemo, ParadoxDemoFolderThenAnExportThenASecondWritingNothing) {

@@ -3,6 +3,7 @@
 // another run holding the database.
 #include "AppTitle.h"
 #include "DatePicker.h"
+#include "PickerEntry.h"
 #include "UOrvek.h"
 #include "db/Backend.h"
 #include "db/Database.h"
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void cleanup();
 
     void countsInTheCaptionAndReportsSuccess();
+    void aTypedDateIsTheDayTheRunUses_data();
+    void aTypedDateIsTheDayTheRunUses();
     void failedRunTidiesUpThenShowsTheErrorBox();
     void closeDuringARunWaitsForItsEnd_data();
     void closeDuringARunWaitsForItsEnd();
@@ -147,6 +150,36 @@ void ExportRunWindowTest::countsInTheCaptionAndReportsSuccess() {
     QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(m_boxes[1].box.text, completion().text);
     QCOMPARE(rows(QStringLiteral("OrvekMestre")), 3);
+}
+
+void ExportRunWindowTest::aTypedDateIsTheDayTheRunUses_data() {
+    QTest::addColumn<QString>("entry");
+    for (const QString& entry : pickerEntries())
+        QTest::newRow(entry.toUtf8().constData()) << entry;
+}
+
+// 02/03/2024 typed into the last day, whichever way the keyboard came into it and whatever
+// part of the day (31/03/2024) was selected: the run goes over 1 and 2 March, no more.
+void ExportRunWindowTest::aTypedDateIsTheDayTheRunUses() {
+    QFETCH(QString, entry);
+    fillMarch();
+    showWindow();
+    for (DatePicker* picker : {m_window->DTPInicio, m_window->DTPFinal})
+        picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    enterFinal(*m_window, entry);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02/03/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_window->BBExecutar);
+    QTest::keyClick(m_window->BBExecutar, Qt::Key_Return);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].box.text, completion().text);
+    QStringList written;
+    for (const QStringList& row :
+         m_data->rows(QStringLiteral("SELECT Emissao, Serie FROM OrvekMestre ORDER BY 1")))
+        written.append(row.join(u' '));
+    QCOMPARE(written, QStringList({"2024-03-01 A", "2024-03-02 B"}));
 }
 
 void ExportRunWindowTest::failedRunTidiesUpThenShowsTheErrorBox() {
