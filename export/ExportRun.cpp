@@ -49,16 +49,20 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
     if (context.statements.executes()) {
         // Opened here (as preparing the first query would) so that the lock has a connection.
         components.database.open();
-        RunLockWait wait;
-        wait.limit = hooks.runLockLimit;
-        wait.waiting = [&](std::chrono::milliseconds elapsed) {
-            if (hooks.waiting)
-                hooks.waiting(elapsed);
-            context.checkInterruption();
-        };
-        runLock = components.database.backend().lockRun(wait);
     }
     try {
+        // Inside, so that a database without the source tables is named as such before the
+        // lock's own complaint (a Firebird database lacking its lock table).
+        if (context.statements.executes()) {
+            RunLockWait wait;
+            wait.limit = hooks.runLockLimit;
+            wait.waiting = [&](std::chrono::milliseconds elapsed) {
+                if (hooks.waiting)
+                    hooks.waiting(elapsed);
+                context.checkInterruption();
+            };
+            runLock = components.database.backend().lockRun(wait);
+        }
         // Both counted before anything is written: the master pass writes nothing the analytic
         // query reads, so its count still holds when its pass starts.
         if (hooks.total)
@@ -71,11 +75,11 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
         throw;
     } catch (const RuntimeError& error) {
         // The engine's words name a table it does not know; what the user can do about it is
-        // create the table, and in which database.
+        // create the table, and in which database. Our sentence first, the engine's after it.
         const QString advice = missingTablesAdvice(components.database);
         if (advice.isEmpty())
             throw;
-        throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+        throw RuntimeError(advice + QLatin1Char('\n') + error.message());
     }
     return context.report;
 }

@@ -436,9 +436,15 @@ TEST(CliInit, MakesTheEmbeddedDatabaseFileInAFolderThatExists) {
     const Result init = runCli({QStringLiteral("init")}, work.path());
     EXPECT_EQ(init.status, 0);
     EXPECT_EQ(init.err, QString());
+    // A database that every run would refuse says what it still lacks.
     EXPECT_EQ(init.out, QStringLiteral("Created the database file %1\n"
                                        "Created: OrvekMestre, OrvekAnalitico\n"
-                                       "Already there: none\n")
+                                       "Already there: none\n"
+                                       "Still missing: BR_REDUCAOZ, BR_ITENS_RZ, the source "
+                                       "tables that the point-of-sale program creates and fills; "
+                                       "until they are there every run refuses this database. For "
+                                       "a new database to try the tool on, run 'orvek-cli init "
+                                       "--with-source'.\n")
                             .arg(file));
     const Result source =
         runCli({QStringLiteral("init"), QStringLiteral("--with-source")}, work.path());
@@ -593,8 +599,9 @@ TEST_F(CliOnEmbeddedDatabase, QuietPrintsNothingButErrors) {
     const Result failed = runCli(quiet, work.path());
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, QString());
-    EXPECT_EQ(failed.err.split(u'\n').front(),
-              QStringLiteral("orvek-cli: no such table: OrvekAnalitico"));
+    // Our sentence, then the engine's.
+    EXPECT_EQ(failed.err.split(u'\n').mid(1),
+              QStringList({QStringLiteral("no such table: OrvekAnalitico"), QString()}));
 }
 
 TEST_F(CliOnEmbeddedDatabase, JsonIsOneObjectWithTheRangeRowsSkippedItemsAndStatus) {
@@ -663,8 +670,16 @@ TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeWarns) {
     EXPECT_EQ(unknown.err.split(u'\n').front(),
               QStringLiteral("orvek-cli: warning: Tipo=standard in %1/Vendrake.ini is none of "
                              "Standard, Interbase and MSSQL (letter case counts), so the "
-                             "Standard profile applies with no parameters: the embedded "
-                             "database in the working folder.")
+                             "Standard profile applies with no parameters: the database in "
+                             "the working folder, %1.")
+                  .arg(QDir(work.path()).canonicalPath()));
+    // The settings are at fault: no advice to create a database in the working folder.
+    EXPECT_EQ(unknown.err.split(u'\n', Qt::SkipEmptyParts).back(),
+              QStringLiteral("orvek-cli: The database file %1/Confeccao.db does not exist, nor "
+                             "the Paradox table BR_REDUCAOZ.DB beside it: the working folder was "
+                             "used because Tipo in Vendrake.ini names none of Standard, "
+                             "Interbase and MSSQL (letter case counts). Correct Tipo rather than "
+                             "create a database here")
                   .arg(QDir(work.path()).canonicalPath()));
 }
 
@@ -688,7 +703,7 @@ TEST_F(CliOnEmbeddedDatabase, MissingTablesAndPointDecimalsSayWhatToDo) {
                         "with 'orvek-cli init'.")
              .arg(file)},
         {"DROP TABLE BR_ITENS_RZ",
-         QStringLiteral("The database %1 has no table BR_ITENS_RZ, OrvekAnalitico. If it is a "
+         QStringLiteral("The database %1 has no tables BR_ITENS_RZ, OrvekAnalitico. If it is a "
                         "new database, create its tables with 'orvek-cli init --with-source'; "
                         "otherwise check that Vendrake.ini names the shop's database.")
              .arg(file)},
@@ -697,7 +712,12 @@ TEST_F(CliOnEmbeddedDatabase, MissingTablesAndPointDecimalsSayWhatToDo) {
         ASSERT_TRUE(db->exec(QString::fromLatin1(c.drop)));
         const Result result = runCli(exportArguments(), work.path());
         EXPECT_EQ(result.status, 1) << c.drop;
-        EXPECT_EQ(result.err.split(u'\n', Qt::SkipEmptyParts).back(), c.advice) << c.drop;
+        // Our sentence first, the engine's words after it.
+        const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << c.drop;
+        EXPECT_EQ(lines.front(), QStringLiteral("orvek-cli: ") + c.advice) << c.drop;
+        EXPECT_TRUE(lines.back().startsWith(QStringLiteral("no such table: ")))
+            << lines.back().toStdString();
     }
 }
 

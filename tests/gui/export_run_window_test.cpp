@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void aTypedDateIsTheDayTheRunUses_data();
     void aTypedDateIsTheDayTheRunUses();
     void failedRunTidiesUpThenShowsTheErrorBox();
+    void amountsRefusedForADecimalPointSayWhichSettingsToRunUnder();
     void closeDuringARunWaitsForItsEnd_data();
     void closeDuringARunWaitsForItsEnd();
     void pressDuringARunStartsNoSecondRun();
@@ -74,6 +76,7 @@ private:
     QString m_previousDir;
     QList<ShownBox> m_boxes;
     int m_stopSignal = 0;
+    RegionalSettings m_regionalSettings;
     std::unique_ptr<TFOrvek> m_window;
 };
 
@@ -89,6 +92,7 @@ void ExportRunWindowTest::init() {
     QDir::setCurrent(m_workDir.path());
     m_boxes.clear();
     m_stopSignal = 0;
+    m_regionalSettings = regionalSettingsOf(QLocale(QStringLiteral("pt_BR")));
 }
 
 void ExportRunWindowTest::cleanup() {
@@ -122,6 +126,7 @@ void ExportRunWindowTest::showWindow() {
         m_boxes.append({box, parent == nullptr, overrideShape()});
     };
     environment.stopSignal = [this] { return m_stopSignal; };
+    environment.regionalSettings = [this] { return m_regionalSettings; };
     m_window = std::make_unique<TFOrvek>(environment);
     m_window->DTPInicio->setDate(QDate(2024, 3, 1));
     m_window->show();
@@ -207,6 +212,25 @@ void ExportRunWindowTest::failedRunTidiesUpThenShowsTheErrorBox() {
     QCOMPARE(m_boxes[1].box.text, completion().text);
     QCOMPARE(rows(QStringLiteral("OrvekMestre")), 3);
     QCOMPARE(rows(QStringLiteral("OrvekAnalitico")), 5);
+}
+
+void ExportRunWindowTest::amountsRefusedForADecimalPointSayWhichSettingsToRunUnder() {
+    fillMarch();
+    QVERIFY(m_data->exec("INSERT INTO BR_ITENS_RZ VALUES ('2024-03-01', 'A', "
+                         "'2. VENDA BRUTA DIÁRIA', '', '1.234,56')"));
+    m_regionalSettings = regionalSettingsOf(QLocale(QStringLiteral("en_US")));
+    showWindow();
+    press();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].box.icon, QMessageBox::Critical);
+    const QStringList lines = m_boxes[0].box.text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(QStringLiteral(" is not a valid floating point value.")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1],
+             QStringLiteral("These regional settings read numbers with a decimal point ('.'), so "
+                            "amounts written as '12,00' are refused. Start the program under "
+                            "Brazilian settings: env LC_ALL=pt_BR.UTF-8 Orvek."));
 }
 
 void ExportRunWindowTest::closeDuringARunWaitsForItsEnd_data() {

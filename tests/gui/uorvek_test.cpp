@@ -91,6 +91,7 @@ private Q_SLOTS:
     void todayAfterStart();
     void failedConnectionKeepsTheStoredDates();
     void missingSettingsFileIsNamedInTheErrorBox();
+    void unknownTipoIsWarnedAboutAtStart();
 
 private:
     // Builds and shows the window, with the keyboard in it.
@@ -518,14 +519,54 @@ void TFOrvekTest::missingSettingsFileIsNamedInTheErrorBox() {
     showWindow();
     QDir::setCurrent(previous);
 
+    const QString message =
+        QStringLiteral("The database directory C:\\Sistemas\\Dados does not exist.\nThere is "
+                       "no Vendrake.ini in %1, so the defaults apply: Tipo=Standard, "
+                       "Caminho=C:\\Sistemas\\Dados.")
+            .arg(QDir(empty.path()).canonicalPath());
     QCOMPARE(m_recorder.boxes.size(), 1);
     QCOMPARE(m_recorder.boxes.front().icon, QMessageBox::Critical);
-    QCOMPARE(m_recorder.boxes.front().text,
-             QStringLiteral("The database directory C:\\Sistemas\\Dados does not exist.\nThere is "
-                            "no Vendrake.ini in %1, so the defaults apply: Tipo=Standard, "
-                            "Caminho=C:\\Sistemas\\Dados.")
-                 .arg(QDir(empty.path()).canonicalPath()));
+    QCOMPARE(m_recorder.boxes.front().text, message);
     QCOMPARE(m_window->DTPInicio->date(), kStoredDate);
+
+    // A run pressed for afterwards fails on the same defaults, and says so again.
+    QDir::setCurrent(empty.path());
+    QTest::mouseClick(m_window->BBExecutar, Qt::LeftButton);
+    QDir::setCurrent(previous);
+    QCOMPARE(m_recorder.boxes.size(), 2);
+    QCOMPARE(m_recorder.boxes[1].icon, QMessageBox::Critical);
+    QCOMPARE(m_recorder.boxes[1].text, message);
+}
+
+void TFOrvekTest::unknownTipoIsWarnedAboutAtStart() {
+    QTemporaryDir work;
+    QFile ini(QDir(work.path()).filePath(QStringLiteral("Vendrake.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[BDados]\r\nTipo=standard\r\nCaminho=" + m_data.path().toUtf8() + "\r\n");
+    ini.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    showWindow();
+    QDir::setCurrent(previous);
+
+    const QString folder = QDir(work.path()).canonicalPath();
+    QCOMPARE(m_recorder.boxes.size(), 2);
+    QCOMPARE(m_recorder.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_recorder.boxes[0].text,
+             QStringLiteral("Tipo=standard in %1/Vendrake.ini is none of Standard, Interbase and "
+                            "MSSQL (letter case counts), so the Standard profile applies with no "
+                            "parameters: the database in the working folder, %1.")
+                 .arg(folder));
+    // The working folder holds no database, and the settings are at fault: no advice to create
+    // one there.
+    QCOMPARE(m_recorder.boxes[1].icon, QMessageBox::Critical);
+    QCOMPARE(m_recorder.boxes[1].text,
+             QStringLiteral("The database file %1/Confeccao.db does not exist, nor the Paradox "
+                            "table BR_REDUCAOZ.DB beside it: the working folder was used because "
+                            "Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL "
+                            "(letter case counts). Correct Tipo rather than create a database "
+                            "here.")
+                 .arg(folder));
 }
 
 QTEST_MAIN(TFOrvekTest)
