@@ -14,3 +14,8 @@ public:
 private:
     QString m_message;
 };
+
+// A source value as a message quotes it: line breaks (LF, CR and the other line and paragraph
+// separators) written \n, \r or \uXXXX, so that the message keeps the one line per failure
+// that logs rely on, and a value's break cannot pass for the program's own.
+QString sourceValueInMessage(const QString& value);

@@ -202,11 +202,17 @@ TEST(CliConnection, UnreachableDatabaseFailsWithTheEngineMessage) {
         QString message;
     } cases[] = {
         // Nothing listens on port 1.
+        // Our sentence naming the server or data source and what to check, then the engine's.
         {"Interbase", "127.0.0.1/1:/nowhere/confeccao.fdb",
-         "Unable to complete network request to host \"127.0.0.1\". - Failed to establish a "
-         "connection."},
+         "Could not connect to the Firebird database 127.0.0.1/1:/nowhere/confeccao.fdb "
+         "(Caminho in Vendrake.ini): check that its server is running and reachable, and the "
+         "database path or alias and the password of SYSDBA. The server said: Unable to "
+         "complete network request to host \"127.0.0.1\". - Failed to establish a connection."},
         {"MSSQL", "OrvekNoSuchSource",
-         "[unixODBC][Driver Manager]Data source name not found and no default driver specified"},
+         "Could not connect to the ODBC data source OrvekNoSuchSource (Caminho in "
+         "Vendrake.ini): check that odbc.ini (or the file ODBCINI names) defines it, that its "
+         "driver is installed and that its server answers. The driver said: [unixODBC][Driver "
+         "Manager]Data source name not found and no default driver specified"},
         // The embedded default never creates a database the settings merely point at.
         {"Standard", "/nowhere/orvek", "The database directory /nowhere/orvek does not exist"},
     };
@@ -537,15 +543,19 @@ TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
     shape.firstDay = today.addMonths(-3);
     shape.days = int(shape.firstDay.daysTo(today));
     const DemoDataCounts counts = generateDemoData(shape, [](const DemoReduction&) {});
-    const QString inicio = shape.firstDay.toString(Qt::ISODate);
-    const QString final = today.addDays(-1).toString(Qt::ISODate);
+    // The days that have reductions, written in the sentence as the regional settings write
+    // days, and in the command as ISO, which every locale reads.
+    const QString inicio = counts.firstDay.toString(Qt::ISODate);
+    const QString final = counts.lastDay.toString(Qt::ISODate);
     EXPECT_EQ(made.out, QStringLiteral("Created %1 with Vendrake.ini and Confeccao.db: %2 Z "
-                                       "reductions of 4 printers, from %3 to %4.\n"
+                                       "reductions of 4 printers, from %6 to %7.\n"
                                        "Try it:\n"
                                        "  cd %1\n"
                                        "  %5 export --inicio %3 --final %4\n")
                             .arg(demo, QString::number(counts.reductions), inicio, final,
-                                 QFileInfo(QStringLiteral(ORVEK_CLI)).canonicalFilePath()));
+                                 QFileInfo(QStringLiteral(ORVEK_CLI)).canonicalFilePath(),
+                                 counts.firstDay.toString(QStringLiteral("dd/MM/yyyy")),
+                                 counts.lastDay.toString(QStringLiteral("dd/MM/yyyy"))));
 
     const Result again = runCli({QStringLiteral("demo"), demo}, work.path());
     EXPECT_EQ(again.status, 1);
@@ -731,16 +741,17 @@ TEST_F(CliOnEmbeddedDatabase, ControlCharactersFromTheDatabaseArePrintedEscaped)
                   "  2024-03-02 B ICMS\\t7%\\r\\x1b[31mX: column Valor: '1\\x1b[2J' is not a valid "
                   "floating point value"));
 
-    // A counter that ends the run: its message quotes the value, escaped too.
-    reduction("2024-03-03", "C\x07");
-    ASSERT_TRUE(db->exec("UPDATE BR_REDUCAOZ SET N_CAIXA = '1\x7f\u009b' WHERE SERIAL = "
-                         "'C\x07'"));
+    // A counter that ends the run: its message quotes the value, escaped too, line breaks
+    // included, so that the failure stays one line of the log.
+    reduction("2024-03-03", "C\x07\nD");
+    ASSERT_TRUE(db->exec("UPDATE BR_REDUCAOZ SET N_CAIXA = '1\x7f\u009b\r\n2' WHERE SERIAL = "
+                         "'C\x07\nD'"));
     const Result failed = runCli(exportArguments(), work.path());
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(
-        failed.err.split(u'\n', Qt::SkipEmptyParts).back(),
-        QStringLiteral("orvek-cli: Z reduction of 2024-03-03, printer 'C\\x07', column N_CAIXA: "
-                       "'1\\x7f\\x9b' is not a valid integer value"));
+    EXPECT_EQ(failed.err.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("orvek-cli:")),
+              QStringList(QStringLiteral(
+                  "orvek-cli: Z reduction of 2024-03-03, printer 'C\\x07\\nD', column "
+                  "N_CAIXA: '1\\x7f\\x9b\\r\\n2' is not a valid integer value")));
 }
 
 TEST_F(CliOnEmbeddedDatabase, ProgressReachesAPipeAsItHappens) {
