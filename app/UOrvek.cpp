@@ -278,13 +278,9 @@ QString TFOrvek::withRunAdvice(const QString& message) const {
     // were looked for.
     if (!m_settingsFileFound && !text.contains(missingSettingsFileNote()))
         text = withFullStop(text) + u'\n' + missingSettingsFileNote();
-    const RegionalSettings settings = m_environment.regionalSettings();
-    if (decimalCommaRefused(settings, {message}))
-        text = withFullStop(text) + u'\n' +
-               tr("These regional settings read numbers with a decimal point ('%1'), so amounts "
-                  "written as '12,00' are refused. Start the program under Brazilian settings: "
-                  "env LC_ALL=pt_BR.UTF-8 Orvek")
-                   .arg(settings.decimalSeparator);
+    const QString hint = decimalPointHint(m_environment.regionalSettings(), {message});
+    if (!hint.isEmpty())
+        text = withFullStop(text) + u'\n' + hint;
     return text;
 }
 

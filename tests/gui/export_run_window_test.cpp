@@ -56,6 +56,7 @@ private Q_SLOTS:
     void runThatLeftADayOutEndsWithAWarningNotSuccess();
     void failedRunTidiesUpThenShowsTheErrorBox();
     void amountsRefusedForADecimalPointSayWhichSettingsToRunUnder();
+    void daysLeftOutAreWrittenWithFourDigitYears();
     void closeDuringARunWaitsForItsEnd_data();
     void closeDuringARunWaitsForItsEnd();
     void pressDuringARunStartsNoSecondRun();
@@ -260,13 +261,12 @@ void ExportRunWindowTest::failedRunTidiesUpThenShowsTheErrorBox() {
 
 void ExportRunWindowTest::amountsRefusedForADecimalPointSayWhichSettingsToRunUnder() {
     fillMarch();
-    QVERIFY(m_data->exec("INSERT INTO BR_ITENS_RZ VALUES ('2024-03-01', 'A', "
-                         "'2. VENDA BRUTA DIÁRIA', '', '1.234,56')"));
     m_regionalSettings = regionalSettingsOf(QLocale(QStringLiteral("en_US")));
     showWindow();
     press();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].box.icon, QMessageBox::Critical);
+    // A rate written 18,00 ends the run.
     const QStringList lines = m_boxes[0].box.text.split(u'\n');
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].endsWith(QStringLiteral(" is not a valid floating point value.")),
@@ -275,6 +275,23 @@ void ExportRunWindowTest::amountsRefusedForADecimalPointSayWhichSettingsToRunUnd
              QStringLiteral("These regional settings read numbers with a decimal point ('.'), so "
                             "amounts written as '12,00' are refused. Start the program under "
                             "Brazilian settings: env LC_ALL=pt_BR.UTF-8 Orvek."));
+}
+
+// Under month-first settings with a two-digit year, the days a run left out are still written
+// with their century.
+void ExportRunWindowTest::daysLeftOutAreWrittenWithFourDigitYears() {
+    fillMarch();
+    QVERIFY(m_data->exec({"DELETE FROM BR_ITENS_RZ WHERE Descricao LIKE 'ICMS %'",
+                          "UPDATE BR_ITENS_RZ SET Valor = 'x' WHERE Descricao = "
+                          "'4. DESCONTO ICMS'"}));
+    m_regionalSettings = regionalSettingsOf(QLocale(QStringLiteral("en_US")));
+    showWindow();
+    press();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].box.icon, QMessageBox::Warning);
+    QCOMPARE(m_boxes[0].box.text.split(u'\n').at(4),
+             QStringLiteral("3/2/2024  B  4. DESCONTO ICMS: column Valor: 'x' is not a valid "
+                            "floating point value"));
 }
 
 void ExportRunWindowTest::closeDuringARunWaitsForItsEnd_data() {
