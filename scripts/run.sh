@@ -72,7 +72,13 @@ next_steps() {
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: summarising the demo's days, $inicio to $final, with orvek-cli instead."
-    "${brazil[@]}" "$cli" export --inicio "$inicio" --final "$final"
+    # The summary here; the progress lines go to the log with the rest.
+    echo "== orvek-cli export --inicio $inicio --final $final" >>"$log"
+    if ! "${brazil[@]}" "$cli" export --inicio "$inicio" --final "$final" 2>>"$log"; then
+        echo "The export failed. The last lines of the log, $log:"
+        tail -n 15 "$log" | sed 's/^/  /'
+        exit 1
+    fi
     next_steps
     exit 0
 fi
