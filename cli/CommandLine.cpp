@@ -17,6 +17,7 @@ const QString kJson = QStringLiteral("json");
 const QString kWithSource = QStringLiteral("with-source");
 const QString kParadox = QStringLiteral("paradox");
 const QString kSaida = QStringLiteral("saida");
+const QString kAceitarPendencias = QStringLiteral("aceitar-pendencias");
 
 // The one value of an option that must be given once.
 QString onlyValue(const QCommandLineParser& parser, const QString& option,
@@ -124,6 +125,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
         parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
         parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
+        parser.addOption({kAceitarPendencias, QString()});
     } else {
         throw UsageError(
             QCoreApplication::translate("CommandLine", "unknown command '%1'").arg(first));
@@ -162,6 +164,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         expectDayValues(rest);
         expectPositionals(parser, first, 0);
         readRange(parser, settings, first, command);
+        command.acceptUnsummarised = parser.isSet(kAceitarPendencias);
         if (parser.values(kSaida).size() > 1)
             throw UsageError(
                 QCoreApplication::translate("CommandLine", "--%1 is given more than once")
@@ -194,6 +197,7 @@ QString usageLines() {
         "       orvek-cli init [--with-source]\n"
         "       orvek-cli demo [--paradox] DIR\n"
         "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
+        "                          [--aceitar-pendencias]\n"
         "       orvek-cli --help | --version\n");
 }
 
@@ -253,6 +257,14 @@ QString helpText(const RegionalSettings& settings) {
                "            this block into the month's complete file. A row that has no exact\n"
                "            record is listed, with its day, printer, column and value, and\n"
                "            nothing is written; no value is ever cut, rounded or merged.\n"
+               "            Nor is anything written when a day is not whole: a master row\n"
+               "            without analytic rows while BR_ITENS_RZ holds items the export\n"
+               "            summarises (correct them and run export again), or a Z reduction\n"
+               "            without a master row (run export first).\n"
+               "            --aceitar-pendencias  write the summarised days even so, leaving\n"
+               "                        out the reductions not summarised, each warned about\n"
+               "                        on standard error.\n"
+               "            A range without summary rows writes no file, and says so.\n"
                "\n") +
            dates +
            QCoreApplication::translate(

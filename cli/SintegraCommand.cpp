@@ -2,6 +2,7 @@
 
 #include "CommandComponents.h"
 #include "Console.h"
+#include "WholeRange.h"
 #include "db/RuntimeError.h"
 #include "export/SintegraRecords.h"
 #include "export/SintegraSource.h"
@@ -29,11 +30,15 @@ void writeFile(const QString& saida, const QByteArray& records) {
 
 } // namespace
 
-void runSintegraCommand(QDate inicio, QDate final, const QString& saida) {
+void runSintegraCommand(QDate inicio, QDate final, const QString& saida, bool acceptUnsummarised) {
     CommandComponents components;
     components.open();
-    const SintegraBlock block =
-        buildSintegraBlock(readSintegraRows(components.database(), inicio, final));
+    const SintegraRows rows = readSintegraRows(components.database(), inicio, final);
+    requireWholeRange(rows, inicio, final, acceptUnsummarised,
+                      QCoreApplication::translate("Sintegra",
+                                                  "No SINTEGRA records were written: the summary "
+                                                  "of these days is not whole"));
+    const SintegraBlock block = buildSintegraBlock(rows);
     if (!block.refusals.empty())
         throw RuntimeError(
             QCoreApplication::translate("Sintegra",
@@ -41,12 +46,24 @@ void runSintegraCommand(QDate inicio, QDate final, const QString& saida) {
                                         "exact record",
                                         nullptr, int(block.refusals.size())) +
             QLatin1Char('\n') + problemLines(block.refusals, QStringLiteral("  ")).chopped(1));
-    writeErr(problemLines(block.warnings, QCoreApplication::translate("Sintegra", "warning: ")));
-    if (block.masterRecords == 0)
-        writeErr(QCoreApplication::translate(
-                     "Sintegra", "No summary rows from %1 to %2: run 'orvek-cli export --inicio "
-                                 "%1 --final %2' first.\n")
-                     .arg(inicio.toString(Qt::ISODate), final.toString(Qt::ISODate)));
+    writeErr(escapeControlCharacters(
+        problemLines(block.warnings, QCoreApplication::translate("Sintegra", "warning: ")),
+        LineBreaks::Keep));
+    if (block.masterRecords == 0) {
+        // An empty file would be taken into the month's file as a month without sales.
+        const QString from = inicio.toString(Qt::ISODate);
+        const QString to = final.toString(Qt::ISODate);
+        writeErr(saida.isEmpty()
+                     ? QCoreApplication::translate("Sintegra",
+                                                   "No summary rows from %1 to %2: run 'orvek-cli "
+                                                   "export --inicio %1 --final %2' first.\n")
+                           .arg(from, to)
+                     : QCoreApplication::translate(
+                           "Sintegra", "No summary rows from %1 to %2, so %3 was not written: run "
+                                       "'orvek-cli export --inicio %1 --final %2' first.\n")
+                           .arg(from, to, saida));
+        return;
+    }
     if (saida.isEmpty()) {
         // The records are ASCII: as text they are the same bytes.
         writeOut(QString::fromLatin1(block.records));

@@ -44,7 +44,8 @@ int run(const Command& command, const RegionalSettings& settings) {
         runDemoCommand(command.dir, QDate::currentDate(), settings, command.paradox);
         break;
     case Command::Kind::Sintegra:
-        runSintegraCommand(command.inicio, command.final, command.saida);
+        runSintegraCommand(command.inicio, command.final, command.saida,
+                           command.acceptUnsummarised);
         break;
     }
     // A listing or summary cut short by a full disk is not a finished job.

@@ -17,6 +17,11 @@
 #include <memory>
 #include <optional>
 
+QString analyticItemCondition() {
+    return QStringLiteral("(BR_ITENS_RZ.ALIQUOTA <> '' OR BR_ITENS_RZ.Descricao = '3. CANCELAMENTO "
+                          "ICMS' OR BR_ITENS_RZ.Descricao = '4. DESCONTO ICMS')");
+}
+
 namespace {
 
 // The items of the days asked for that carry a rate or are the cancellation or discount total,
@@ -30,8 +35,7 @@ const QStringList kQOrvekAnaliticoSql = {
     QStringLiteral("  AND NOT Exists (SELECT Emissao FROM OrvekAnalitico WHERE "
                    "OrvekAnalitico.Emissao = BR_ITENS_RZ.DATA_MOVIMENTO AND OrvekAnalitico.Serie "
                    "= BR_ITENS_RZ.SERIAL)"),
-    QStringLiteral("  AND (BR_ITENS_RZ.ALIQUOTA <> '' OR BR_ITENS_RZ.Descricao = '3. CANCELAMENTO "
-                   "ICMS' OR BR_ITENS_RZ.Descricao = '4. DESCONTO ICMS')"),
+    QStringLiteral("  AND ") + analyticItemCondition(),
 };
 
 const QString kInsertHead = QStringLiteral(

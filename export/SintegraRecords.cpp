@@ -1,5 +1,7 @@
 #include "export/SintegraRecords.h"
 
+#include "export/PlainDecimal.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <map>
@@ -11,72 +13,6 @@ namespace {
 
 constexpr int kRecordLength = 126;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
-
-// A number read from its text without binary floating point: the digits before and after the
-// point once any exponent is applied, without leading zeros before it or trailing zeros after.
-struct Decimal {
-    bool negative = false;
-    QString integer;
-    QString fraction;
-};
-
-// Reads [-]digits[.digits][e[±]digits] (at least one digit), as the engines write numbers.
-std::optional<Decimal> readDecimal(const QString& text) {
-    qsizetype at = 0;
-    const qsizetype size = text.size();
-    const auto isDigit = [&](qsizetype i) {
-        return i < size && text[i].isDigit() && text[i] < u'\x80';
-    };
-    Decimal number;
-    if (at < size && text[at] == u'-') {
-        number.negative = true;
-        ++at;
-    }
-    QString digits;
-    while (isDigit(at))
-        digits += text[at++];
-    qsizetype pointAt = digits.size();
-    if (at < size && text[at] == u'.') {
-        ++at;
-        while (isDigit(at))
-            digits += text[at++];
-    }
-    if (digits.isEmpty())
-        return std::nullopt;
-    long long exponent = 0;
-    if (at < size && (text[at] == u'e' || text[at] == u'E')) {
-        ++at;
-        bool negativeExponent = false;
-        if (at < size && (text[at] == u'+' || text[at] == u'-'))
-            negativeExponent = text[at++] == u'-';
-        if (!isDigit(at))
-            return std::nullopt;
-        while (isDigit(at)) {
-            // Beyond this every non-zero value is too wide or too fine for any field alike.
-            exponent = std::min(exponent * 10 + (text[at++].unicode() - u'0'), 100000LL);
-        }
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (at != size)
-        return std::nullopt;
-    if (digits.count(u'0') == digits.size())
-        return Decimal{}; // zero, whatever its sign or exponent
-    const long long point = pointAt + exponent;
-    if (point <= 0) {
-        number.fraction = QString(qsizetype(-point), u'0') + digits;
-    } else if (point >= digits.size()) {
-        number.integer = digits + QString(qsizetype(point - digits.size()), u'0');
-    } else {
-        number.integer = digits.left(qsizetype(point));
-        number.fraction = digits.mid(qsizetype(point));
-    }
-    while (number.integer.startsWith(u'0'))
-        number.integer.remove(0, 1);
-    while (number.fraction.endsWith(u'0'))
-        number.fraction.chop(1);
-    return number;
-}
 
 QString quoted(const SintegraValue& value) {
     return value.null ? QStringLiteral("NULL") : QLatin1Char('\'') + value.text + QLatin1Char('\'');
@@ -126,6 +62,21 @@ public:
         return text.toLatin1().leftJustified(width, ' ');
     }
 
+    // The document model of a fiscal printer's records: the validator takes no other code in a
+    // 60M, and any other would have the day filed as a document it is not.
+    QByteArray modeloFiscal(const SintegraValue& value) {
+        const QByteArray field = text("ModeloFiscal", value, 2);
+        if (field.isEmpty())
+            return {};
+        if (field != "2B" && field != "2C" && field != "2D") {
+            refuse("ModeloFiscal", value,
+                   QCoreApplication::translate("Sintegra",
+                                               "is not one of the ECF codes 2B, 2C and 2D"));
+            return {};
+        }
+        return field;
+    }
+
     // An N field from text of 1 to width digits, as a register number is stored.
     QByteArray digits(const char* column, const SintegraValue& value, int width) {
         if (value.null) {
@@ -145,7 +96,7 @@ public:
 
     // An N field of a whole number of at most width digits.
     QByteArray counter(const char* column, const SintegraValue& value, int width) {
-        const std::optional<Decimal> number = read(column, value);
+        const std::optional<PlainDecimal> number = read(column, value);
         if (!number)
             return {};
         if (!number->fraction.isEmpty()) {
@@ -163,7 +114,7 @@ public:
     // An N field of an amount in cents: at most width - 2 integer digits and 2 decimals.
     // *cents receives the value.
     QByteArray amount(const char* column, const SintegraValue& value, int width, qint64* cents) {
-        const std::optional<Decimal> number = read(column, value);
+        const std::optional<PlainDecimal> number = read(column, value);
         if (!number)
             return {};
         if (number->fraction.size() > 2) {
@@ -197,7 +148,7 @@ public:
         const auto code = codes.find(value.text);
         if (code != codes.end())
             return code->second;
-        const std::optional<Decimal> rate = readDecimal(value.text);
+        const std::optional<PlainDecimal> rate = readPlainDecimal(value.text);
         if (!rate || rate->negative || (rate->integer.isEmpty() && rate->fraction.isEmpty()) ||
             rate->integer.size() > 2 || rate->fraction.size() > 2) {
             refuse("Aliquota", value,
@@ -212,7 +163,7 @@ public:
     }
 
 private:
-    std::optional<Decimal> read(const char* column, const SintegraValue& value) {
+    std::optional<PlainDecimal> read(const char* column, const SintegraValue& value) {
         if (value.null) {
             refuse(column, value, QCoreApplication::translate("Sintegra", "is NULL"));
             return std::nullopt;
@@ -225,7 +176,7 @@ private:
                        "digits, so its exact value is not known"));
             return std::nullopt;
         }
-        std::optional<Decimal> number = readDecimal(value.text);
+        std::optional<PlainDecimal> number = readPlainDecimal(value.text);
         if (!number) {
             refuse(column, value, QCoreApplication::translate("Sintegra", "is not a number"));
             return std::nullopt;
@@ -245,10 +196,6 @@ private:
 
 QByteArray dayField(QDate day) {
     return day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-}
-
-QString amountText(qint64 cents) {
-    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 // A day and printer: rows are grouped and ordered by this key.
@@ -300,7 +247,7 @@ SintegraBlock buildSintegraBlock(const SintegraRows& rows) {
         QByteArray record = QByteArrayLiteral("60M") + dayField(row->emissao);
         record += check.text("Serie", row->serie, 20);
         record += check.digits("Equipamento", row->equipamento, 3);
-        record += check.text("ModeloFiscal", row->modeloFiscal, 2);
+        record += check.modeloFiscal(row->modeloFiscal);
         record += check.counter("COOInicial", row->cooInicial, 6);
         record += check.counter("COOFinal", row->cooFinal, 6);
         record += check.counter("Reducoes", row->reducoes, 6);
@@ -370,10 +317,10 @@ SintegraBlock buildSintegraBlock(const SintegraRows& rows) {
         }
         if (sum != master.vendaBruta)
             block.warnings.push_back(
-                {key.first, key.second, QStringLiteral("VendaBruta"), amountText(master.vendaBruta),
+                {key.first, key.second, QStringLiteral("VendaBruta"), centsText(master.vendaBruta),
                  QCoreApplication::translate("Sintegra",
                                              "differs from the sum of its 60A amounts, %1")
-                     .arg(amountText(sum))});
+                     .arg(centsText(sum))});
     }
     return block;
 }

@@ -27,9 +27,21 @@ struct SintegraAnalyticRow {
     SintegraValue serie, aliquota, totalizadorParcial;
 };
 
+// A day and printer as the source tables name them.
+struct DayPrinter {
+    QDate day;
+    QString serial; // as stored; "NULL" for a NULL
+};
+
 struct SintegraRows {
     std::vector<SintegraMasterRow> masters;
     std::vector<SintegraAnalyticRow> analytics;
+    // The days and printers of the range with a Z reduction in BR_REDUCAOZ and no OrvekMestre
+    // row: not summarised yet.
+    std::vector<DayPrinter> unsummarised;
+    // The days and printers of the range with items in BR_ITENS_RZ that the analytic pass
+    // selects and no OrvekAnalitico row.
+    std::vector<DayPrinter> itemsWithoutAnalytic;
 };
 
 // Why a row has no exact record, or what a warning is about. column and value are empty when
@@ -58,6 +70,8 @@ struct SintegraBlock {
 };
 
 // Checks every row and, when none is refused, writes the records. Never cuts, rounds or merges
-// a value: a value without an exact field is refused, as are two master rows of one day and
-// printer, analytic rows without their master row, and one tax code twice for a day and printer.
+// a value: a value without an exact field is refused, as are a ModeloFiscal that is no ECF code
+// (2B, 2C, 2D), two master rows of one day and printer, analytic rows without their master row,
+// and one tax code twice for a day and printer. Whether the range is whole is not its concern
+// (findSummaryGaps).
 SintegraBlock buildSintegraBlock(const SintegraRows& rows);

@@ -3,6 +3,7 @@
 #include "db/Backend.h"
 #include "db/Database.h"
 #include "db/RuntimeError.h"
+#include "export/AnalyticPass.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,10 +11,13 @@
 
 namespace {
 
-// Both tables in one statement: one statement reads one snapshot on every engine, where two
-// cursors may each read their own. %1, %2 and %3 are the fixed-point columns as the engine
-// reads them exactly (Backend::exactDecimal).
-const std::array<const char*, 8> kSelect = {
+// Both summary tables and what the source holds that they lack, in one statement: one
+// statement reads one snapshot on every engine, where two cursors may each read their own, so
+// an export committing meanwhile is seen whole or not at all. %1, %2 and %3 are the fixed-point
+// columns as the engine reads them exactly (Backend::exactDecimal); %4 the condition that makes
+// an item one of the analytic pass's. GROUP BY rather than DISTINCT: a DISTINCT would have
+// PostgreSQL give the untyped NULLs a type before the union can match them with the columns.
+const std::array<const char*, 23> kSelect = {
     "SELECT 'M' AS Registro, Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal,",
     "  Reducoes, Reinicio, %1 AS VendaBruta, %2 AS TotalizadorGeral, NULL AS Aliquota,",
     "  NULL AS TotalizadorParcial",
@@ -22,6 +26,23 @@ const std::array<const char*, 8> kSelect = {
     "SELECT 'A', Emissao, Serie, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, Aliquota,",
     "  %3",
     "FROM OrvekAnalitico WHERE Emissao BETWEEN ? AND ?",
+    // Reductions not summarised yet.
+    "UNION ALL",
+    "SELECT 'R', DATA_MOVIMENTO, SERIAL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,",
+    "  NULL, NULL",
+    "FROM BR_REDUCAOZ WHERE DATA_MOVIMENTO BETWEEN ? AND ?",
+    "  AND NOT Exists (SELECT Emissao FROM OrvekMestre WHERE OrvekMestre.Emissao = "
+    "BR_REDUCAOZ.DATA_MOVIMENTO AND OrvekMestre.Serie = BR_REDUCAOZ.SERIAL)",
+    "GROUP BY DATA_MOVIMENTO, SERIAL",
+    // Days and printers whose items an export would summarise, and has not.
+    "UNION ALL",
+    "SELECT 'I', Data_Movimento, Serial, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,",
+    "  NULL, NULL",
+    "FROM BR_ITENS_RZ WHERE Data_Movimento BETWEEN ? AND ?",
+    "  AND NOT Exists (SELECT Emissao FROM OrvekAnalitico WHERE OrvekAnalitico.Emissao = "
+    "BR_ITENS_RZ.DATA_MOVIMENTO AND OrvekAnalitico.Serie = BR_ITENS_RZ.SERIAL)",
+    "  AND %4",
+    "GROUP BY Data_Movimento, Serial",
 };
 
 enum Column {
@@ -66,8 +87,10 @@ SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final) {
     const QString sql = lines.join(QLatin1Char('\n'))
                             .arg(backend.exactDecimal(QStringLiteral("VendaBruta")),
                                  backend.exactDecimal(QStringLiteral("TotalizadorGeral")),
-                                 backend.exactDecimal(QStringLiteral("TotalizadorParcial")));
-    const std::unique_ptr<Cursor> cursor = backend.openCursor(sql, {inicio, final, inicio, final});
+                                 backend.exactDecimal(QStringLiteral("TotalizadorParcial")),
+                                 analyticItemCondition());
+    const std::unique_ptr<Cursor> cursor =
+        backend.openCursor(sql, {inicio, final, inicio, final, inicio, final, inicio, final});
     if (cursor->columns().size() != ColumnCount)
         throw RuntimeError(QCoreApplication::translate(
             "Sintegra", "The summary tables were read with an unexpected number of columns"));
@@ -75,9 +98,14 @@ SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final) {
     SintegraRows rows;
     for (; !cursor->eof(); cursor->next()) {
         // Some engines pad the literal's fixed-width type with blanks.
-        const bool master = cursor->text(Registro).trimmed() == QLatin1String("M");
+        const QString registro = cursor->text(Registro).trimmed();
         const QDate day = cursor->dateTime(Emissao).date();
-        if (master) {
+        if (registro == QLatin1String("R") || registro == QLatin1String("I")) {
+            const SintegraValue serial = textValue(*cursor, Serie);
+            DayPrinter gap{day, serial.null ? QStringLiteral("NULL") : serial.text};
+            (registro == QLatin1String("R") ? rows.unsummarised : rows.itemsWithoutAnalytic)
+                .push_back(std::move(gap));
+        } else if (registro == QLatin1String("M")) {
             SintegraMasterRow row;
             row.emissao = day;
             row.serie = textValue(*cursor, Serie);

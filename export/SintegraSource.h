@@ -8,7 +8,8 @@
 class TDatabase;
 
 // The rows of OrvekMestre and OrvekAnalitico whose Emissao lies from inicio to final, both
-// included, read by one statement so that both tables come from one snapshot on every engine
-// (an export committing meanwhile adds both or neither). Opens the connection when it is
-// closed. Throws RuntimeError with the engine's message.
+// included, with the days and printers of those days that the source tables hold and the
+// summary tables lack, read by one statement so that all come from one snapshot on every engine
+// (an export committing meanwhile adds both tables' rows or neither). Opens the connection when
+// it is closed. Throws RuntimeError with the engine's message.
 SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final);

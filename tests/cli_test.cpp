@@ -38,6 +38,7 @@ const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --f
                                       "       orvek-cli demo [--paradox] DIR\n"
                                       "       orvek-cli sintegra --inicio DATE --final DATE "
                                       "[--saida FILE]\n"
+                                      "                          [--aceitar-pendencias]\n"
                                       "       orvek-cli --help | --version\n");
 const QString kMarch1 = QStringLiteral("2024-03-01");
 const QString kMarch31 = QStringLiteral("2024-03-31");
@@ -164,7 +165,7 @@ TEST(CliArguments, HelpAndVersionPrintOnStandardOutputWithStatus0) {
     const Result help = runCli({QStringLiteral("--help")}, dir.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, QString());
-    EXPECT_EQ(help.out.split(u'\n').mid(0, 5).join(u'\n') + u'\n', kUsage);
+    EXPECT_EQ(help.out.left(kUsage.size()), kUsage);
     // Asked of a command, with its other arguments wrong or missing, help is the same help.
     const Result commandHelp =
         runCli({QStringLiteral("export"), QStringLiteral("--help")}, dir.path());
@@ -429,13 +430,22 @@ TEST(CliSintegra, WritesTheFileWholeRefusesWithoutWritingAndNotesAnEmptyRange) {
     EXPECT_EQ(toStdout.err, warning);
     EXPECT_EQ(toStdout.out.toLatin1(), golden);
 
-    const Result empty = runCli(
-        sintegraArguments(QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30")), work.path());
+    const QStringList april =
+        sintegraArguments(QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"));
+    const Result empty = runCli(april, work.path());
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, QString());
     EXPECT_EQ(empty.err, QStringLiteral("No summary rows from 2024-04-01 to 2024-04-30: run "
                                         "'orvek-cli export --inicio 2024-04-01 --final "
                                         "2024-04-30' first.\n"));
+    // An empty file would be taken for a month without sales.
+    const Result emptyFile = runCli(april + QStringList{"--saida", "abril.txt"}, work.path());
+    EXPECT_EQ(emptyFile.status, 0);
+    EXPECT_EQ(emptyFile.out, QString());
+    EXPECT_EQ(emptyFile.err, QStringLiteral("No summary rows from 2024-04-01 to 2024-04-30, so "
+                                            "abril.txt was not written: run 'orvek-cli export "
+                                            "--inicio 2024-04-01 --final 2024-04-30' first.\n"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(work.path()).filePath(QStringLiteral("abril.txt"))));
 
     // One unfileable row of another printer: nothing at all is written, not even a part.
     ASSERT_TRUE(db.exec("INSERT INTO OrvekMestre VALUES ('2024-03-16', 'XYZ', '002', '2D', 1, 2, "
@@ -450,6 +460,75 @@ TEST(CliSintegra, WritesTheFileWholeRefusesWithoutWritingAndNotesAnEmptyRange) {
                                           "  2024-03-16 XYZ Reinicio '1000': has more than 3 "
                                           "digits\n"));
     EXPECT_EQ(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::Files), before);
+}
+
+// A month is filed whole or not at all: a day and printer whose items were left out, and a
+// reduction not summarised yet, each stop the command with the way out; the second can be let
+// through on request.
+TEST_F(CliOnEmbeddedDatabase, SintegraRefusesDaysThatAreNotWhole) {
+    // The fixture's days of A and B: B's only item has no amount and is left out.
+    runCli(exportArguments(), work.path());
+    ASSERT_EQ(count(QStringLiteral("OrvekMestre")), 2);
+    db->exec("DELETE FROM OrvekAnalitico WHERE Serie = 'A'");
+    db->exec("INSERT INTO OrvekAnalitico VALUES ('2024-03-01', 'A', '18', 1234.56)");
+    const QString saida = QDir(work.path()).filePath(QStringLiteral("60.txt"));
+    const QStringList arguments =
+        sintegraArguments(kMarch1, kMarch31) + QStringList{QStringLiteral("--saida"), saida};
+    const QString incomplete =
+        QStringLiteral("  2024-03-02 B: OrvekMestre holds this day and printer, but "
+                       "OrvekAnalitico none of its items in BR_ITENS_RZ\n"
+                       "Their items were left out when they were summarised: correct those items "
+                       "in BR_ITENS_RZ (the export lists each one it leaves out, with the reason) "
+                       "and run 'orvek-cli export --inicio 2024-03-01 --final 2024-03-31' again.");
+    const QString head = QStringLiteral("orvek-cli: No SINTEGRA records were written: the summary "
+                                        "of these days is not whole\n");
+    const Result refused = runCli(arguments, work.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, QString());
+    EXPECT_EQ(refused.err, head + incomplete + u'\n');
+    EXPECT_FALSE(QFileInfo::exists(saida));
+
+    // The item corrected in the source and summarised again; then a day not summarised yet.
+    db->exec("UPDATE BR_ITENS_RZ SET Valor = '1.000,00' WHERE Serial = 'B' AND Aliquota = '12,00'");
+    db->exec("UPDATE BR_ITENS_RZ SET Valor = '234,56' WHERE Serial = 'B' AND Aliquota = '7,00'");
+    const Result rerun = runCli(exportArguments(), work.path());
+    ASSERT_EQ(rerun.status, 0) << rerun.out.toStdString() << rerun.err.toStdString();
+    reduction(QStringLiteral("2024-03-03"), QStringLiteral("C"));
+    reduction(QStringLiteral("2024-03-04"), QStringLiteral("C"));
+    const QString unsummarised =
+        QStringLiteral("  2024-03-03 C: a Z reduction in BR_REDUCAOZ that OrvekMestre lacks (not "
+                       "summarised)\n"
+                       "  2024-03-04 C: a Z reduction in BR_REDUCAOZ that OrvekMestre lacks (not "
+                       "summarised)\n"
+                       "Run 'orvek-cli export --inicio 2024-03-01 --final 2024-03-31' first, or "
+                       "pass --aceitar-pendencias to write the days and printers that are "
+                       "summarised without these.\n");
+    const Result pending = runCli(arguments, work.path());
+    EXPECT_EQ(pending.status, 1);
+    EXPECT_EQ(pending.out, QString());
+    EXPECT_EQ(pending.err, head + unsummarised);
+    EXPECT_FALSE(QFileInfo::exists(saida));
+
+    const Result accepted =
+        runCli(arguments + QStringList{QStringLiteral("--aceitar-pendencias")}, work.path());
+    EXPECT_EQ(accepted.status, 0);
+    EXPECT_EQ(accepted.err,
+              QStringLiteral("orvek-cli: warning: 2024-03-03 C: a Z reduction in BR_REDUCAOZ that "
+                             "OrvekMestre lacks (not summarised); left out, as "
+                             "--aceitar-pendencias asks\n"
+                             "orvek-cli: warning: 2024-03-04 C: a Z reduction in BR_REDUCAOZ that "
+                             "OrvekMestre lacks (not summarised); left out, as "
+                             "--aceitar-pendencias asks\n"));
+    EXPECT_EQ(accepted.out, QStringLiteral("Wrote 2 60M and 3 60A records to %1\n").arg(saida));
+    EXPECT_EQ(fileBytes(saida).count("\r\n"), 5);
+
+    // The option lets through what is missing, never what is not whole.
+    db->exec("DELETE FROM OrvekAnalitico WHERE Serie = 'B'");
+    const Result both =
+        runCli(arguments + QStringList{QStringLiteral("--aceitar-pendencias")}, work.path());
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.out, QString());
+    EXPECT_EQ(both.err.split(u'\n').mid(2).join(u'\n'), head + incomplete + u'\n');
 }
 
 TEST(CliInit, MakesTheEmbeddedDatabaseFileInAFolderThatExists) {

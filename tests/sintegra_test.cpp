@@ -7,6 +7,7 @@
 #include "export/RegionalSettings.h"
 #include "export/SintegraRecords.h"
 #include "export/SintegraSource.h"
+#include "export/SummaryGaps.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -115,6 +116,54 @@ TEST_P(SintegraOnEveryBackend, LargestValuesAreFiledWhole) {
                                QStringLiteral("999999999999") + QString(79, u' ')}));
 }
 
+// What the source holds and the summary lacks, read in the same statement as the summary rows:
+// each case is one printer on one day.
+TEST_P(SintegraOnEveryBackend, DaysThatAreNotWholeAreFoundFromTheSource) {
+    const QString reduction =
+        QStringLiteral("INSERT INTO BR_REDUCAOZ VALUES ('%1', '%2', '1', 100, 250, 'MP-20')");
+    const QString item =
+        QStringLiteral("INSERT INTO BR_ITENS_RZ VALUES ('%1', '%2', '%3', %4, '%5')");
+    const QString master = QStringLiteral("INSERT INTO OrvekMestre VALUES ('%1', '%2', '001', "
+                                          "'2D', 100, 250, 1, 1, %3, 500, 'MP-20')");
+    const QString analytic =
+        QStringLiteral("INSERT INTO OrvekAnalitico VALUES ('%1', '%2', '18', %3)");
+    ASSERT_TRUE(db->exec({
+        // A: whole.
+        reduction.arg("2024-03-15", "A"),
+        item.arg("2024-03-15", "A", "ICMS 18,00%", "'18,00'", "10,00"),
+        master.arg("2024-03-15", "A", "10"),
+        analytic.arg("2024-03-15", "A", "10"),
+        // B: its taxed item was left out by the export.
+        reduction.arg("2024-03-15", "B"),
+        item.arg("2024-03-15", "B", "ICMS 18,00%", "'18,00'", ""),
+        master.arg("2024-03-15", "B", "10"),
+        // C: a reduction that lists no totalizer; there is nothing to summarise.
+        reduction.arg("2024-03-16", "C"),
+        item.arg("2024-03-16", "C", "3. Contador de Reduções Z", "NULL", "7"),
+        master.arg("2024-03-16", "C", "0"),
+        // D: summarised by no export yet; its reduction stored twice by the printers' program.
+        reduction.arg("2024-03-17", "D"),
+        reduction.arg("2024-03-17", "D"),
+        item.arg("2024-03-17", "D", "ICMS 18,00%", "'18,00'", "10,00"),
+        // E: a day without sales lists its totalizers at zero, and they are still its items.
+        reduction.arg("2024-03-18", "E"),
+        item.arg("2024-03-18", "E", "3. CANCELAMENTO ICMS", "NULL", "0,00"),
+        master.arg("2024-03-18", "E", "0"),
+        // Outside the range.
+        reduction.arg("2024-04-01", "F"),
+        item.arg("2024-04-01", "F", "ICMS 18,00%", "'18,00'", "10,00"),
+    }));
+    const SummaryGaps gaps = findSummaryGaps(readSintegraRows(db->database(), kMarch1, kMarch31));
+    EXPECT_EQ(problemLines(gaps.incomplete),
+              (QStringList{QStringLiteral("2024-03-15 B: OrvekMestre holds this day and printer, "
+                                          "but OrvekAnalitico none of its items in BR_ITENS_RZ"),
+                           QStringLiteral("2024-03-18 E: OrvekMestre holds this day and printer, "
+                                          "but OrvekAnalitico none of its items in BR_ITENS_RZ")}));
+    EXPECT_EQ(problemLines(gaps.unsummarised),
+              QStringList{QStringLiteral("2024-03-17 D: a Z reduction in BR_REDUCAOZ that "
+                                         "OrvekMestre lacks (not summarised)")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SintegraOnEveryBackend, testing::ValuesIn(allTestBackends()),
                          TestBackendName());
 
@@ -169,6 +218,15 @@ TEST_F(SintegraRows, ValuesWithoutAnExactRecordAreRefusedByDayPrinterColumnAndVa
         {{{"Equipamento", "'1.0'"}}, {}, "ABC123 Equipamento '1.0': is not 1 to 3 digits"},
         {{{"ModeloFiscal", "'2DX'"}}, {}, "ABC123 ModeloFiscal '2DX': has more than 2 characters"},
         {{{"ModeloFiscal", "NULL"}}, {}, "ABC123 ModeloFiscal NULL: is NULL"},
+        {{{"ModeloFiscal", "'ZZ'"}},
+         {},
+         "ABC123 ModeloFiscal 'ZZ': is not one of the ECF codes 2B, 2C and 2D"},
+        {{{"ModeloFiscal", "'2d'"}},
+         {},
+         "ABC123 ModeloFiscal '2d': is not one of the ECF codes 2B, 2C and 2D"},
+        {{{"ModeloFiscal", "'2'"}},
+         {},
+         "ABC123 ModeloFiscal '2': is not one of the ECF codes 2B, 2C and 2D"},
         {{{"COOInicial", "-1"}}, {}, "ABC123 COOInicial '-1': is negative"},
         {{{"COOFinal", "1000000"}}, {}, "ABC123 COOFinal '1000000': has more than 6 digits"},
         {{{"Reinicio", "1000"}}, {}, "ABC123 Reinicio '1000': has more than 3 digits"},
@@ -249,6 +307,15 @@ TEST_F(SintegraRows, TaxCodesAndRatesTakeTheirFourCharacters) {
                                   "9999000000000000", "CANC000000000001", "DESC000000000002",
                                   "F   000000000000", "I   000000000000", "ISS 000000000000",
                                   "N   000000000000"}));
+}
+
+TEST_F(SintegraRows, EveryEcfCodeIsFiled) {
+    for (const char* code : {"'2B'", "'2C'", "'2D'"}) {
+        SetUp();
+        const SintegraBlock block = blockWith({{"ModeloFiscal", code}}, {});
+        EXPECT_EQ(problemLines(block.refusals), QStringList()) << code;
+        EXPECT_EQ(block.records.mid(34, 2), QByteArray(code).mid(1, 2)) << code;
+    }
 }
 
 TEST_F(SintegraRows, RecordsGoByDayThenSerialEachMasterFollowedByItsAnalyticRecords) {

@@ -75,16 +75,22 @@
         <translation>--saida precisa de um nome de arquivo</translation>
     </message>
     <message>
+        <source>--inicio %1 is after --final %2: did you mean --inicio %2 --final %1?</source>
+        <translation>--inicio %1 é posterior a --final %2: quis dizer --inicio %2 --final %1?</translation>
+    </message>
+    <message>
         <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
        orvek-cli init [--with-source]
        orvek-cli demo [--paradox] DIR
        orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
+                          [--aceitar-pendencias]
        orvek-cli --help | --version
 </source>
         <translation>Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
      orvek-cli init [--with-source]
      orvek-cli demo [--paradox] PASTA
      orvek-cli sintegra --inicio DATA --final DATA [--saida ARQUIVO]
+                        [--aceitar-pendencias]
      orvek-cli --help | --version
 </translation>
     </message>
@@ -133,6 +139,14 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
             this block into the month&apos;s complete file. A row that has no exact
             record is listed, with its day, printer, column and value, and
             nothing is written; no value is ever cut, rounded or merged.
+            Nor is anything written when a day is not whole: a master row
+            without analytic rows while BR_ITENS_RZ holds items the export
+            summarises (correct them and run export again), or a Z reduction
+            without a master row (run export first).
+            --aceitar-pendencias  write the summarised days even so, leaving
+                        out the reductions not summarised, each warned about
+                        on standard error.
+            A range without summary rows writes no file, and says so.
 
 </source>
         <translation>Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
@@ -177,6 +191,14 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
             inclui este bloco no arquivo completo do mês. Uma linha sem
             registro exato é listada, com dia, impressora, coluna e valor, e
             nada é gravado; nenhum valor é cortado, arredondado ou somado.
+            Nem se grava nada quando um dia não está inteiro: uma linha mestre
+            sem linhas analíticas enquanto BR_ITENS_RZ tem itens que a
+            exportação resume (corrija-os e rode export de novo), ou uma redução
+            Z sem linha mestre (rode export antes).
+            --aceitar-pendencias  grava mesmo assim os dias resumidos, deixando
+                        de fora as reduções não resumidas, cada uma com um
+                        aviso na saída de erro.
+            Um período sem linhas de resumo não grava arquivo, e o diz.
 
 </translation>
     </message>
@@ -856,6 +878,28 @@ Já existentes: %2
         <source>The summary tables were read with an unexpected number of columns</source>
         <translation>As tabelas de resumo foram lidas com um número inesperado de colunas</translation>
     </message>
+    <message>
+        <source>No SINTEGRA records were written: the summary of these days is not whole</source>
+        <translation>Nenhum registro SINTEGRA foi gravado: o resumo destes dias não está inteiro</translation>
+    </message>
+    <message>
+        <source>No summary rows from %1 to %2, so %3 was not written: run &apos;orvek-cli export --inicio %1 --final %2&apos; first.
+</source>
+        <translation>Não há linhas de resumo de %1 a %2, então %3 não foi gravado: rode antes &apos;orvek-cli export --inicio %1 --final %2&apos;.
+</translation>
+    </message>
+    <message>
+        <source>is not one of the ECF codes 2B, 2C and 2D</source>
+        <translation>não é um dos códigos de ECF 2B, 2C e 2D</translation>
+    </message>
+    <message>
+        <source>OrvekMestre holds this day and printer, but OrvekAnalitico none of its items in BR_ITENS_RZ</source>
+        <translation>OrvekMestre tem este dia e impressora, mas OrvekAnalitico nenhum dos seus itens de BR_ITENS_RZ</translation>
+    </message>
+    <message>
+        <source>a Z reduction in BR_REDUCAOZ that OrvekMestre lacks (not summarised)</source>
+        <translation>uma redução Z em BR_REDUCAOZ que falta em OrvekMestre (não resumida)</translation>
+    </message>
 </context>
 <context>
     <name>SourceRowRefusal</name>
@@ -981,6 +1025,25 @@ Já existentes: %2
     <message>
         <source>Waiting for another run...</source>
         <translation>Aguardando outra execução...</translation>
+    </message>
+</context>
+<context>
+    <name>WholeRange</name>
+    <message>
+        <source>Their items were left out when they were summarised: correct those items in BR_ITENS_RZ (the export lists each one it leaves out, with the reason) and run &apos;%1&apos; again.
+</source>
+        <translation>Seus itens ficaram de fora quando foram resumidos: corrija esses itens em BR_ITENS_RZ (a exportação lista cada um que deixa de fora, com o motivo) e rode &apos;%1&apos; de novo.
+</translation>
+    </message>
+    <message>
+        <source>%1; left out, as --aceitar-pendencias asks</source>
+        <translation>%1; deixada de fora, como pede --aceitar-pendencias</translation>
+    </message>
+    <message>
+        <source>Run &apos;%1&apos; first, or pass --aceitar-pendencias to write the days and printers that are summarised without these.
+</source>
+        <translation>Rode antes &apos;%1&apos;, ou passe --aceitar-pendencias para gravar os dias e impressoras resumidos sem estes.
+</translation>
     </message>
 </context>
 <context>
