@@ -4,7 +4,7 @@
 # variable is missing or names nothing that answers.
 # Usage: window_without_display.sh ORVEK_PROGRAM
 set -uo pipefail
-program=$1
+program=$(realpath "$1")
 failed=0
 english="Orvek: there is no graphical display to open the window on (DISPLAY or WAYLAND_DISPLAY); orvek-cli runs the same export without one."
 
@@ -26,6 +26,7 @@ check() {
 check "LC_ALL=C.UTF-8" "$english"
 check "LANG=en_US.UTF-8 DISPLAY=:9431" "$english"
 check "LANG=en_US.UTF-8 WAYLAND_DISPLAY=orvek-no-such-display" "$english"
+check "LANG=pt_BR.UTF-8" "Orvek: não há tela gráfica em que abrir a janela (DISPLAY ou WAYLAND_DISPLAY); o orvek-cli faz a mesma exportação sem tela."
 
 [ $failed -eq 0 ] && echo "one sentence and status 1 without a display"
 exit $failed
