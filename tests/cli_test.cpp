@@ -1004,6 +1004,9 @@ TEST(CliDays, TheFormsTheWindowTakesAndIsoUnderEveryLocale) {
                            "or without its separators."},
         {us, "DATE is YYYY-MM-DD or the system's short date, here m/d/yy, with or without its "
              "separators."},
+        {{QStringLiteral("LANG=pt_BR.UTF-8")},
+         "DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui dd/mm/yyyy, com ou sem os "
+         "separadores."},
     };
     for (const auto& h : help) {
         const QString out = runCli({"--help"}, work.path(), {}, h.locale).out;

@@ -51,18 +51,6 @@
         <translation>--dry-run mostra comandos, não um resumo: não aceita --json</translation>
     </message>
     <message>
-        <source>DATE is YYYY-MM-DD.
-</source>
-        <translation>DATA é AAAA-MM-DD.
-</translation>
-    </message>
-    <message>
-        <source>DATE is YYYY-MM-DD or the system&apos;s short date, here %1.
-</source>
-        <translation>DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui %1.
-</translation>
-    </message>
-    <message>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Opção desconhecida &apos;%1&apos;.</translation>
     </message>
@@ -73,10 +61,6 @@
     <message>
         <source>--saida needs a file name</source>
         <translation>--saida precisa de um nome de arquivo</translation>
-    </message>
-    <message>
-        <source>--inicio %1 is after --final %2: did you mean --inicio %2 --final %1?</source>
-        <translation>--inicio %1 é posterior a --final %2: quis dizer --inicio %2 --final %1?</translation>
     </message>
     <message>
         <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
@@ -218,12 +202,30 @@ eles um --inicio posterior a --final), 3 export concluído com dias e
 impressoras deixados de fora, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
 </translation>
     </message>
+    <message>
+        <source>DATE is YYYY-MM-DD or the system&apos;s short date, here %1, with or without its separators.
+</source>
+        <translation>DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui %1, com ou sem os separadores.
+</translation>
+    </message>
+    <message>
+        <source>DATE is YYYY-MM-DD or %1, with or without its separators: these regional
+settings have no numeric short date, so days are day/month/year.
+</source>
+        <translation>DATA é AAAA-MM-DD ou %1, com ou sem os separadores: estas configurações
+regionais não têm data abreviada numérica, então os dias são dia/mês/ano.
+</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionSettings</name>
     <message>
         <source>There is no %1 in %2, so the defaults apply: Tipo=%3, Caminho=%4.</source>
         <translation>Não há %1 em %2; valem os padrões: Tipo=%3, Caminho=%4.</translation>
+    </message>
+    <message>
+        <source>Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so the Standard profile applies with no parameters: the database in the working folder, %3.</source>
+        <translation>Tipo=%1 em %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam), então vale o perfil Standard sem parâmetros: o banco de dados na pasta de trabalho, %3.</translation>
     </message>
 </context>
 <context>
@@ -386,6 +388,10 @@ Inserções analíticas recusadas: %5
         <source>The Firebird server of %1 did not answer for %2 seconds, so the run stopped waiting for it: the server may be stopped or out of reach, or another program may hold a lock the run needs</source>
         <translation>O servidor Firebird de %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
     </message>
+    <message>
+        <source>Could not connect to the Firebird database %1 (Caminho in Vendrake.ini): check that its server is running and reachable, and the database path or alias and the password of SYSDBA. The server said: %2</source>
+        <translation>Não foi possível conectar ao banco de dados Firebird %1 (Caminho no Vendrake.ini): confira se o servidor está no ar e acessível, e o caminho ou apelido do banco e a senha do SYSDBA. O servidor respondeu: %2</translation>
+    </message>
 </context>
 <context>
     <name>InitCommand</name>
@@ -409,6 +415,12 @@ Already there: %2
 </source>
         <translation>Criados: %1
 Já existentes: %2
+</translation>
+    </message>
+    <message>
+        <source>Still missing: %1, the source tables that the point-of-sale program creates and fills; until they are there every run refuses this database. For a new database to try the tool on, run &apos;orvek-cli init --with-source&apos;.
+</source>
+        <translation>Ainda faltam: %1, as tabelas de origem que o programa do ponto de venda cria e preenche; enquanto não existirem, toda execução recusa este banco de dados. Para um banco novo em que experimentar a ferramenta, execute &apos;orvek-cli init --with-source&apos;.
 </translation>
     </message>
 </context>
@@ -436,6 +448,10 @@ Já existentes: %2
         <source>Correct these items in BR_ITENS_RZ and run the same range again: the days and printers left out are then summarised in full.</source>
         <translation>Corrija estes itens em BR_ITENS_RZ e execute de novo o mesmo período: os dias e impressoras que ficaram de fora serão então resumidos por inteiro.</translation>
     </message>
+    <message>
+        <source>These regional settings read numbers with a decimal point (&apos;%1&apos;), so amounts written as &apos;12,00&apos; are refused. Start the program under Brazilian settings: env LC_ALL=pt_BR.UTF-8 Orvek</source>
+        <translation>Estas configurações regionais leem números com ponto decimal (&apos;%1&apos;), então valores escritos como &apos;12,00&apos; são recusados. Inicie o programa sob configurações brasileiras: env LC_ALL=pt_BR.UTF-8 Orvek</translation>
+    </message>
 </context>
 <context>
     <name>OdbcBackend</name>
@@ -462,6 +478,10 @@ Já existentes: %2
     <message>
         <source>The server of the data source %1 did not answer for %2 seconds, so the run stopped waiting for it: the server may be stopped or out of reach, or another program may hold a lock the run needs</source>
         <translation>O servidor da fonte de dados %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
+    </message>
+    <message>
+        <source>Could not connect to the ODBC data source %1 (Caminho in Vendrake.ini): check that odbc.ini (or the file ODBCINI names) defines it, that its driver is installed and that its server answers. The driver said: %2</source>
+        <translation>Não foi possível conectar à fonte de dados ODBC %1 (Caminho no Vendrake.ini): confira se o odbc.ini (ou o arquivo indicado por ODBCINI) a define, se o driver dela está instalado e se o servidor responde. O driver respondeu: %2</translation>
     </message>
 </context>
 <context>
@@ -719,10 +739,6 @@ Já existentes: %2
 <context>
     <name>RunAdvice</name>
     <message>
-        <source>Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so the Standard profile applies with no parameters: the embedded database in the working folder.</source>
-        <translation>Tipo=%1 em %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam), então vale o perfil Standard sem parâmetros: o banco embutido na pasta de trabalho.</translation>
-    </message>
-    <message>
         <source>These regional settings read numbers with a decimal point (&apos;%1&apos;), so amounts written as &apos;12,00&apos; are refused. Run under Brazilian settings: env LC_ALL=pt_BR.UTF-8 orvek-cli ...</source>
         <translation>Estas configurações regionais leem números com ponto decimal (&apos;%1&apos;), então valores escritos como &apos;12,00&apos; são recusados. Execute sob configurações brasileiras: env LC_ALL=pt_BR.UTF-8 orvek-cli ...</translation>
     </message>
@@ -771,6 +787,22 @@ Já existentes: %2
     <message>
         <source>The database %1 has no table %2: create the summary tables with &apos;orvek-cli init&apos;.</source>
         <translation>O banco de dados %1 não tem a tabela %2: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2: it is the working folder&apos;s, used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
+        <translation>O banco de dados %1 não tem a tabela %2: é o da pasta de trabalho, usado porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no tables %2: it is the working folder&apos;s, used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
+        <translation>O banco de dados %1 não tem as tabelas %2: é o da pasta de trabalho, usado porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no tables %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that Vendrake.ini names the shop&apos;s database.</source>
+        <translation>O banco de dados %1 não tem as tabelas %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o Vendrake.ini indica o banco da loja.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no tables %2: create them with &apos;orvek-cli init&apos;.</source>
+        <translation>O banco de dados %1 não tem as tabelas %2: crie-as com &apos;orvek-cli init&apos;.</translation>
     </message>
 </context>
 <context>
@@ -974,6 +1006,10 @@ Já existentes: %2
         <source>The folder %1 is read-only: SQLite must create its working files there to write %2</source>
         <translation>A pasta %1 é somente leitura: o SQLite precisa criar nela seus arquivos de trabalho para gravar %2</translation>
     </message>
+    <message>
+        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: the working folder was used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than create a database here</source>
+        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: foi usada a pasta de trabalho porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam). Corrija o Tipo em vez de criar um banco de dados aqui</translation>
+    </message>
 </context>
 <context>
     <name>SqliteConnection</name>
@@ -1057,6 +1093,10 @@ Já existentes: %2
 </source>
         <translation>Execute &apos;orvek-cli --help&apos; para mais informações.
 </translation>
+    </message>
+    <message>
+        <source>Orvek: there is no graphical display to open the window on (DISPLAY or WAYLAND_DISPLAY); orvek-cli runs the same export without one.</source>
+        <translation>Orvek: não há tela gráfica em que abrir a janela (DISPLAY ou WAYLAND_DISPLAY); o orvek-cli faz a mesma exportação sem tela.</translation>
     </message>
 </context>
 </TS>
