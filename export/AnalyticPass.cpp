@@ -129,7 +129,7 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
     // Started once the source query is open, so that the query reads the tables as they were
     // before this pass wrote anything. A dry run opens none.
     std::optional<WholePassTransaction> transaction;
-    if (context.statements.executes())
+    if (context.statements.executes() && !context.inRunTransaction)
         transaction.emplace(context.database, context.statements);
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
@@ -161,6 +161,8 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
                         const RuntimeError* rejection) mutable {
                         if (!rejection) {
                             ++context.report.analyticRows;
+                            if (context.rowWritten)
+                                context.rowWritten(SummaryTable::Analitico, item.day, item.serial);
                         } else {
                             // An item the engine rejects is skipped, with no message on the
                             // way; the transaction has undone that statement alone. A failure
