@@ -23,6 +23,7 @@ constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 
 int run(const Command& command, const RegionalSettings& settings) {
+    int status = kDone;
     switch (command.kind) {
     case Command::Kind::Help:
         writeOut(helpText(settings));
@@ -31,8 +32,8 @@ int run(const Command& command, const RegionalSettings& settings) {
         writeOut(QStringLiteral("orvek-cli %1\n").arg(QCoreApplication::applicationVersion()));
         break;
     case Command::Kind::Export:
-        runExportCommand(command.inicio, command.final,
-                         {command.dryRun, command.quiet, command.json}, settings);
+        status = runExportCommand(command.inicio, command.final,
+                                  {command.dryRun, command.quiet, command.json}, settings);
         break;
     case Command::Kind::Init:
         for (const QString& warning : settingsWarnings(QStringLiteral("./Vendrake.ini")))
@@ -50,7 +51,7 @@ int run(const Command& command, const RegionalSettings& settings) {
     if (!stdoutWrittenInFull())
         throw RuntimeError(
             QCoreApplication::translate("main", "Standard output could not be written in full"));
-    return kDone;
+    return status;
 }
 
 } // namespace

@@ -213,39 +213,34 @@ RefazerReport runRefazer(const ExportComponents& components, QDate inicio, QDate
         context.checkInterruption();
         runAnalyticPass(qOrvekAnalitico, context);
 
-        // A day and printer with an item left out keeps its old rows: its new ones go, and the
-        // old ones, read above, are put back as they were.
-        std::set<GroupKey> leftOut;
-        for (const SkippedItem& item : context.report.skipped)
-            leftOut.insert({item.day, item.serial});
+        // A day and printer with an item left out keeps its old rows: the analytic pass has
+        // removed its new analytic rows, its new master row goes too, and the old rows, read
+        // above, are put back as they were.
         const auto qComando = createQComando(context);
         StatementTexts texts(settings);
-        for (const GroupKey& key : leftOut) {
-            Group& group = groups[key];
-            group.report.day = key.first;
-            group.report.serial = key.second;
+        for (const LeftOutGroup& left : context.report.leftOut) {
+            Group& group = groups[{left.day, left.serial}];
+            group.report.day = left.day;
+            group.report.serial = left.serial;
             group.report.leftOut = true;
-            const bool hadRows = !group.master.empty() || !group.analytic.empty();
+            group.report.writtenAnalytic = 0;
+            if (group.master.empty() && group.analytic.empty())
+                continue;
             if (transaction) {
-                const QString one = serieCondition(QStringLiteral("Serie"), key.second);
-                backend.execute(kRemoveAnalytic.arg(one), {key.first, key.first});
-                if (hadRows)
-                    backend.execute(kRemoveMaster.arg(one), {key.first, key.first});
+                backend.execute(
+                    kRemoveMaster.arg(serieCondition(QStringLiteral("Serie"), left.serial)),
+                    {left.day, left.day});
                 for (const OldRow& row : group.master)
                     putBack(context.statements, *qComando, kPutBackMaster, texts, row);
                 for (const OldRow& row : group.analytic)
                     putBack(context.statements, *qComando, kPutBackAnalytic, texts, row);
-                // Before the next group's removals, which do not go through the queue.
+                // Before the next group's removal, which does not go through the queue.
                 context.statements.flush();
             }
-            context.report.analyticRows -= group.report.writtenAnalytic;
-            group.report.writtenAnalytic = 0;
-            if (hadRows) {
-                context.report.masterRows -= group.report.writtenMaster;
-                group.report.writtenMaster = 0;
-                group.report.removedMaster = 0;
-                group.report.removedAnalytic = 0;
-            }
+            context.report.masterRows -= group.report.writtenMaster;
+            group.report.writtenMaster = 0;
+            group.report.removedMaster = 0;
+            group.report.removedAnalytic = 0;
         }
         if (transaction)
             transaction->commit();
