@@ -17,7 +17,7 @@ public:
 };
 
 struct Command {
-    enum class Kind { Help, Version, Export, Init, Demo, Sintegra };
+    enum class Kind { Help, Version, Export, Init, Demo, Sintegra, Refazer };
     Kind kind = Kind::Help;
     QDate inicio;            // export, sintegra
     QDate final;             // export, sintegra
@@ -28,6 +28,7 @@ struct Command {
     QString dir;             // demo, as given
     bool paradox = false;    // demo
     QString saida;           // sintegra: the file, or empty for standard output
+    QString serie;           // refazer: one printer, or empty for every printer
 };
 
 // Reads the arguments (the program's own name first). Days are YYYY-MM-DD or the short date of
