@@ -297,9 +297,8 @@ TEST_P(Refazer, AKilledRunLeavesAllOldOrAllNewRows) {
         const bool fresh = master == newMaster && analytic == newAnalytic;
         EXPECT_TRUE(old || fresh) << master.size() << " master rows, " << analytic.size()
                                   << " analytic rows";
-        if (kill.atRow > 0) {
+        if (kill.atRow > 0)
             EXPECT_TRUE(old);
-        }
     }
     refazer(QDate(2024, 3, 1), QDate(2024, 3, 31));
     EXPECT_EQ(db->rows(kMasterRows), newMaster);
