@@ -38,6 +38,8 @@ const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --f
                                       "       orvek-cli demo [--paradox] DIR\n"
                                       "       orvek-cli sintegra --inicio DATE --final DATE "
                                       "[--saida FILE]\n"
+                                      "       orvek-cli refazer --inicio DATE --final DATE "
+                                      "[--serie SERIAL] [--dry-run]\n"
                                       "       orvek-cli --help | --version\n");
 const QString kMarch1 = QStringLiteral("2024-03-01");
 const QString kMarch31 = QStringLiteral("2024-03-31");
@@ -164,7 +166,7 @@ TEST(CliArguments, HelpAndVersionPrintOnStandardOutputWithStatus0) {
     const Result help = runCli({QStringLiteral("--help")}, dir.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, QString());
-    EXPECT_EQ(help.out.split(u'\n').mid(0, 5).join(u'\n') + u'\n', kUsage);
+    EXPECT_EQ(help.out.split(u'\n').mid(0, 6).join(u'\n') + u'\n', kUsage);
     // Asked of a command, with its other arguments wrong or missing, help is the same help.
     const Result commandHelp =
         runCli({QStringLiteral("export"), QStringLiteral("--help")}, dir.path());
