@@ -17,6 +17,7 @@ const QString kWithSource = QStringLiteral("with-source");
 const QString kParadox = QStringLiteral("paradox");
 const QString kSaida = QStringLiteral("saida");
 const QString kAceitarPendencias = QStringLiteral("aceitar-pendencias");
+const QString kSerie = QStringLiteral("serie");
 
 // The one value of an option that must be given once.
 QString onlyValue(const QCommandLineParser& parser, const QString& option,
@@ -127,6 +128,12 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
         parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
         parser.addOption({kAceitarPendencias, QString()});
+    } else if (first == QLatin1String("refazer")) {
+        command.kind = Command::Kind::Refazer;
+        parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
+        parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
+        parser.addOption({kSerie, QString(), QStringLiteral("SERIAL")});
+        parser.addOption({kDryRun, QString()});
     } else {
         throw UsageError(
             QCoreApplication::translate("CommandLine", "unknown command '%1'").arg(first));
@@ -136,7 +143,8 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     if (!parser.parse(QStringList{arguments.front()} + rest)) {
         if (parser.isSet(kHelp))
             return {};
-        if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra)
+        if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra ||
+            command.kind == Command::Kind::Refazer)
             expectDayValues(rest);
         // In the program's own words, so that it can be translated.
         const QStringList unknown = parser.unknownOptionNames();
@@ -175,6 +183,20 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
             throw UsageError(
                 QCoreApplication::translate("CommandLine", "--saida needs a file name"));
         break;
+    case Command::Kind::Refazer:
+        expectDayValues(rest);
+        expectPositionals(parser, first, 0);
+        readRange(parser, settings, first, command);
+        if (parser.values(kSerie).size() > 1)
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--%1 is given more than once")
+                    .arg(kSerie));
+        command.serie = parser.value(kSerie);
+        if (parser.isSet(kSerie) && command.serie.isEmpty())
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--serie needs a printer's serial"));
+        command.dryRun = parser.isSet(kDryRun);
+        break;
     case Command::Kind::Init:
         expectPositionals(parser, first, 0);
         command.withSource = parser.isSet(kWithSource);
@@ -199,6 +221,7 @@ QString usageLines() {
         "       orvek-cli demo [--paradox] DIR\n"
         "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
         "                          [--aceitar-pendencias]\n"
+        "       orvek-cli refazer --inicio DATE --final DATE [--serie SERIAL] [--dry-run]\n"
         "       orvek-cli --help | --version\n");
 }
 
@@ -261,6 +284,15 @@ QString helpText(const RegionalSettings& settings) {
                "                        out the reductions not summarised, each warned about\n"
                "                        on standard error.\n"
                "            A range without summary rows writes no file, and says so.\n"
+               "  refazer   Summarise the days from --inicio to --final again, after their\n"
+               "            source was corrected: their rows (of one printer with --serie) are\n"
+               "            removed from both summary tables and written afresh, in one\n"
+               "            transaction, so the tables hold the old summary or the new one,\n"
+               "            never part of each. A day and printer with an item left out keeps\n"
+               "            its old rows. Prints per day and printer what was removed and\n"
+               "            written. BR_REDUCAOZ and BR_ITENS_RZ are only read.\n"
+               "            --dry-run   print what it would remove and write, and the\n"
+               "                        statements, and change nothing.\n"
                "\n") +
            dates +
            QCoreApplication::translate(
@@ -269,6 +301,7 @@ QString helpText(const RegionalSettings& settings) {
                "pt_BR, in English otherwise.\n"
                "Exit status: 0 done (for export: every day and printer summarised in full),\n"
                "1 failed (the reason on standard error), 2 bad arguments (a --inicio after\n"
-               "--final among them), 3 export completed with days and printers left out,\n"
+               "--final among them), 3 export or refazer completed with days and printers\n"
+               "left out,\n"
                "130 and 143 stopped by Ctrl-C or SIGTERM.\n");
 }

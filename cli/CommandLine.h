@@ -17,11 +17,11 @@ public:
 };
 
 struct Command {
-    enum class Kind { Help, Version, Export, Init, Demo, Sintegra };
+    enum class Kind { Help, Version, Export, Init, Demo, Sintegra, Refazer };
     Kind kind = Kind::Help;
-    QDate inicio;                    // export, sintegra
-    QDate final;                     // export, sintegra
-    bool dryRun = false;             // export
+    QDate inicio;                    // export, sintegra, refazer
+    QDate final;                     // export, sintegra, refazer
+    bool dryRun = false;             // export, refazer
     bool quiet = false;              // export: errors only
     bool json = false;               // export: one JSON object on standard output
     bool withSource = false;         // init
@@ -29,6 +29,7 @@ struct Command {
     bool paradox = false;            // demo
     QString saida;                   // sintegra: the file, or empty for standard output
     bool acceptUnsummarised = false; // sintegra: --aceitar-pendencias
+    QString serie;                   // refazer: one printer, or empty for every printer
 };
 
 // Reads the arguments (the program's own name first). Days are YYYY-MM-DD or the short date of

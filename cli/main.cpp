@@ -5,6 +5,7 @@
 #include "DemoCommand.h"
 #include "ExportCommand.h"
 #include "InitCommand.h"
+#include "RefazerCommand.h"
 #include "RunAdvice.h"
 #include "SintegraCommand.h"
 #include "db/MessageLanguage.h"
@@ -46,6 +47,10 @@ int run(const Command& command, const RegionalSettings& settings) {
     case Command::Kind::Sintegra:
         runSintegraCommand(command.inicio, command.final, command.saida,
                            command.acceptUnsummarised);
+        break;
+    case Command::Kind::Refazer:
+        status = runRefazerCommand(command.inicio, command.final, command.serie, command.dryRun,
+                                   settings);
         break;
     }
     // A listing or summary cut short by a full disk is not a finished job.

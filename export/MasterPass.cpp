@@ -147,17 +147,20 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
     // Started once the source query is open, so that the query reads the tables as they were
     // before this pass wrote anything. A dry run opens none.
     std::optional<BatchedTransaction> transaction;
-    if (context.statements.executes())
+    if (context.statements.executes() && !context.inRunTransaction)
         transaction.emplace(context.database, context.statements, kRowsPerCommit);
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
     MasterRow row;
     // A row the engine rejects ends the run, after the rows before it; the count and the
     // report go only as far as the rows the engine took.
-    const auto outcome = [&context](const RuntimeError* rejection) {
+    const auto outcome = [&context](const RuntimeError* rejection, QDate day,
+                                    const QString& serial) {
         if (rejection)
             throw *rejection;
         ++context.report.masterRows;
+        if (context.rowWritten)
+            context.rowWritten(SummaryTable::Mestre, day, serial);
         context.countRow();
     };
     try {
@@ -176,7 +179,9 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
             } catch (const ValueRefusal& refusal) {
                 throw ConversionError(reductionRefusalMessage(key, refusal));
             }
-            context.statements.send(*qComando, outcome);
+            context.statements.send(*qComando,
+                                    [&outcome, day = row.dataMovimento, serial = row.serial](
+                                        const RuntimeError* r) { outcome(r, day, serial); });
             if (transaction)
                 transaction->rowWritten();
             context.checkInterruption();

@@ -39,6 +39,8 @@ const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --f
                                       "       orvek-cli sintegra --inicio DATE --final DATE "
                                       "[--saida FILE]\n"
                                       "                          [--aceitar-pendencias]\n"
+                                      "       orvek-cli refazer --inicio DATE --final DATE "
+                                      "[--serie SERIAL] [--dry-run]\n"
                                       "       orvek-cli --help | --version\n");
 const QString kMarch1 = QStringLiteral("2024-03-01");
 const QString kMarch31 = QStringLiteral("2024-03-31");

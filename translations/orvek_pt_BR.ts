@@ -75,8 +75,12 @@
         <translation>--saida precisa de um nome de arquivo</translation>
     </message>
     <message>
-        <source>--inicio %1 is after --final %2: did you mean --inicio %2 --final %1?</source>
-        <translation>--inicio %1 é posterior a --final %2: quis dizer --inicio %2 --final %1?</translation>
+        <source>--inicio %1 is after --final %2: no day lies between them. Did you mean --inicio %2 --final %1?</source>
+        <translation>--inicio %1 é posterior a --final %2: não há nenhum dia entre eles. Quis dizer --inicio %2 --final %1?</translation>
+    </message>
+    <message>
+        <source>--serie needs a printer&apos;s serial</source>
+        <translation>--serie precisa da série de uma impressora</translation>
     </message>
     <message>
         <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
@@ -84,6 +88,7 @@
        orvek-cli demo [--paradox] DIR
        orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
                           [--aceitar-pendencias]
+       orvek-cli refazer --inicio DATE --final DATE [--serie SERIAL] [--dry-run]
        orvek-cli --help | --version
 </source>
         <translation>Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
@@ -91,12 +96,9 @@
      orvek-cli demo [--paradox] PASTA
      orvek-cli sintegra --inicio DATA --final DATA [--saida ARQUIVO]
                         [--aceitar-pendencias]
+     orvek-cli refazer --inicio DATA --final DATA [--serie SERIE] [--dry-run]
      orvek-cli --help | --version
 </translation>
-    </message>
-    <message>
-        <source>--inicio %1 is after --final %2: no day lies between them. Did you mean --inicio %2 --final %1?</source>
-        <translation>--inicio %1 é posterior a --final %2: não há nenhum dia entre eles. Quis dizer --inicio %2 --final %1?</translation>
     </message>
     <message>
         <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
@@ -147,6 +149,15 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
                         out the reductions not summarised, each warned about
                         on standard error.
             A range without summary rows writes no file, and says so.
+  refazer   Summarise the days from --inicio to --final again, after their
+            source was corrected: their rows (of one printer with --serie) are
+            removed from both summary tables and written afresh, in one
+            transaction, so the tables hold the old summary or the new one,
+            never part of each. A day and printer with an item left out keeps
+            its old rows. Prints per day and printer what was removed and
+            written. BR_REDUCAOZ and BR_ITENS_RZ are only read.
+            --dry-run   print what it would remove and write, and the
+                        statements, and change nothing.
 
 </source>
         <translation>Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
@@ -199,6 +210,16 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
                         de fora as reduções não resumidas, cada uma com um
                         aviso na saída de erro.
             Um período sem linhas de resumo não grava arquivo, e o diz.
+  refazer   Resume de novo os dias de --inicio a --final, depois que a
+            origem foi corrigida: as linhas deles (de uma impressora com
+            --serie) são removidas das duas tabelas de resumo e gravadas de
+            novo, numa transação, de modo que as tabelas tenham o resumo antigo
+            ou o novo, nunca parte de cada um. Um dia e impressora com um item
+            deixado de fora mantém as linhas antigas. Mostra por dia e
+            impressora o que foi removido e gravado. BR_REDUCAOZ e BR_ITENS_RZ
+            são apenas lidas.
+            --dry-run   mostra o que removeria e gravaria, e as instruções,
+                        sem alterar nada.
 
 </translation>
     </message>
@@ -207,15 +228,16 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
 pt_BR, in English otherwise.
 Exit status: 0 done (for export: every day and printer summarised in full),
 1 failed (the reason on standard error), 2 bad arguments (a --inicio after
---final among them), 3 export completed with days and printers left out,
+--final among them), 3 export or refazer completed with days and printers
+left out,
 130 and 143 stopped by Ctrl-C or SIGTERM.
 </source>
         <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
 indicam pt_BR, e em inglês nos demais casos.
 Código de saída: 0 concluído (no export: todo dia e impressora resumido por
 inteiro), 1 falhou (o motivo na saída de erro), 2 argumentos inválidos (entre
-eles um --inicio posterior a --final), 3 export concluído com dias e
-impressoras deixados de fora, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
+eles um --inicio posterior a --final), 3 export ou refazer concluído com
+dias e impressoras deixados de fora, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
 </translation>
     </message>
 </context>
@@ -511,10 +533,6 @@ Já existentes: %2
         <translation>%1 é uma tabela com chave (índice primário %2); a ferramenta não consegue manter esse índice exato, então não grava nada nela</translation>
     </message>
     <message>
-        <source>Rows of %1 were changed or removed; the tool only adds rows to Paradox tables, so the change was not written</source>
-        <translation>Linhas de %1 foram alteradas ou removidas; a ferramenta apenas acrescenta linhas às tabelas Paradox, então a alteração não foi gravada</translation>
-    </message>
-    <message>
         <source>%1 was changed by another program during the run; nothing was written to it</source>
         <translation>%1 foi alterada por outro programa durante a execução; nada foi gravado nela</translation>
     </message>
@@ -613,6 +631,14 @@ Já existentes: %2
     <message>
         <source>Cannot read record %1 of %2: %3</source>
         <translation>Não foi possível ler o registro %1 de %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: the line &apos;%2&apos; names no copy and table</source>
+        <translation>%1 está danificado: a linha &apos;%2&apos; não indica cópia e tabela</translation>
+    </message>
+    <message>
+        <source>Cannot remove %1</source>
+        <translation>Não foi possível remover %1</translation>
     </message>
 </context>
 <context>
@@ -714,6 +740,64 @@ Já existentes: %2
     <message>
         <source>Field %1 not found</source>
         <translation>Campo %1 não encontrado</translation>
+    </message>
+</context>
+<context>
+    <name>RefazerCommand</name>
+    <message>
+        <source>left out, would keep its old rows
+</source>
+        <translation>deixado de fora, manteria as linhas antigas
+</translation>
+    </message>
+    <message>
+        <source>left out, kept its old rows
+</source>
+        <translation>deixado de fora, manteve as linhas antigas
+</translation>
+    </message>
+    <message>
+        <source>would remove %1 master and %2 analytic rows, would write %3 master and %4 analytic rows
+</source>
+        <translation>removeria %1 linhas mestre e %2 analíticas, gravaria %3 mestre e %4 analíticas
+</translation>
+    </message>
+    <message>
+        <source>removed %1 master and %2 analytic rows, wrote %3 master and %4 analytic rows
+</source>
+        <translation>removeu %1 linhas mestre e %2 analíticas, gravou %3 mestre e %4 analíticas
+</translation>
+    </message>
+    <message>
+        <source>Days: %1 to %2
+</source>
+        <translation>Dias: %1 a %2
+</translation>
+    </message>
+    <message>
+        <source>Printer: %1
+</source>
+        <translation>Impressora: %1
+</translation>
+    </message>
+    <message>
+        <source>Nothing to remove or write in these days.
+</source>
+        <translation>Nada a remover ou gravar nestes dias.
+</translation>
+    </message>
+    <message>
+        <source>orvek-cli: left out: %1 %2 %3: %4
+</source>
+        <translation>orvek-cli: deixado de fora: %1 %2 %3: %4
+</translation>
+    </message>
+</context>
+<context>
+    <name>RefazerRun</name>
+    <message>
+        <source>%1 has no condition on summarised days to leave out</source>
+        <translation>%1 não tem condição sobre dias já resumidos a retirar</translation>
     </message>
 </context>
 <context>
