@@ -122,6 +122,11 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
         parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
         parser.addOption({kAceitarPendencias, QString()});
+    } else if (first == QLatin1String("verificar")) {
+        command.kind = Command::Kind::Verificar;
+        parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
+        parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
+        parser.addOption({kJson, QString()});
     } else {
         throw UsageError(
             QCoreApplication::translate("CommandLine", "unknown command '%1'").arg(first));
@@ -131,7 +136,8 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     if (!parser.parse(QStringList{arguments.front()} + rest)) {
         if (parser.isSet(kHelp))
             return {};
-        if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra)
+        if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra ||
+            command.kind == Command::Kind::Verificar)
             expectDayValues(rest);
         // In the program's own words, so that it can be translated.
         const QStringList unknown = parser.unknownOptionNames();
@@ -173,6 +179,14 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
             throw UsageError(
                 QCoreApplication::translate("CommandLine", "--saida needs a file name"));
         break;
+    case Command::Kind::Verificar:
+        expectDayValues(rest);
+        expectPositionals(parser, first, 0);
+        command.inicio = dayOption(parser, kInicio, settings, first);
+        command.final = dayOption(parser, kFinal, settings, first);
+        expectOrderedRange(command.inicio, command.final);
+        command.json = parser.isSet(kJson);
+        break;
     case Command::Kind::Init:
         expectPositionals(parser, first, 0);
         command.withSource = parser.isSet(kWithSource);
@@ -197,6 +211,7 @@ QString usageLines() {
         "       orvek-cli demo [--paradox] DIR\n"
         "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
         "                          [--aceitar-pendencias]\n"
+        "       orvek-cli verificar --inicio DATE --final DATE [--json]\n"
         "       orvek-cli --help | --version\n");
 }
 
@@ -253,11 +268,27 @@ QString helpText(const RegionalSettings& settings) {
                "                        out the reductions not summarised, each warned about\n"
                "                        on standard error.\n"
                "            A range without summary rows writes no file, and says so.\n"
+               "  verificar Check the days from --inicio to --final before they are filed,\n"
+               "            and list each finding as day, printer, check, expected and\n"
+               "            found: a reduction counter (CRZ) that is not the printer's\n"
+               "            previous one plus 1 (a missing reduction) or is 0; operation\n"
+               "            counters (COO) that overlap or go back; a grand total (GT) that\n"
+               "            moved by other than the gross sales; a reduction not\n"
+               "            summarised, a master row without its analytic rows, a summary\n"
+               "            value the source no longer gives (corrected after it was\n"
+               "            summarised: run refazer), a summary row without a reduction.\n"
+               "            Notes (a COO gap, a CRO change, gross sales that differ from\n"
+               "            the items, a printer that stops) are listed and do not count.\n"
+               "            A table on a terminal, one line each otherwise; --json prints\n"
+               "            one object: inicio, final, findings and notes [{day, printer,\n"
+               "            check, description, expected, found}], exitStatus. It never\n"
+               "            writes.\n"
                "\n") +
            dates +
            QCoreApplication::translate(
                "CommandLine",
                "Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names\n"
                "pt_BR, in English otherwise.\n"
-               "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.\n");
+               "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments,\n"
+               "4 verificar found something.\n");
 }

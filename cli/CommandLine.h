@@ -17,7 +17,7 @@ public:
 };
 
 struct Command {
-    enum class Kind { Help, Version, Export, Init, Demo, Sintegra };
+    enum class Kind { Help, Version, Export, Init, Demo, Sintegra, Verificar };
     Kind kind = Kind::Help;
     QDate inicio;                    // export, sintegra
     QDate final;                     // export, sintegra

@@ -7,6 +7,7 @@
 #include "InitCommand.h"
 #include "RunAdvice.h"
 #include "SintegraCommand.h"
+#include "VerificarCommand.h"
 #include "db/MessageLanguage.h"
 #include "db/RuntimeError.h"
 #include "export/RegionalSettings.h"
@@ -23,6 +24,7 @@ constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 
 int run(const Command& command, const RegionalSettings& settings) {
+    int status = kDone;
     switch (command.kind) {
     case Command::Kind::Help:
         writeOut(helpText(settings));
@@ -46,12 +48,15 @@ int run(const Command& command, const RegionalSettings& settings) {
         runSintegraCommand(command.inicio, command.final, command.saida,
                            command.acceptUnsummarised);
         break;
+    case Command::Kind::Verificar:
+        status = runVerificarCommand(command.inicio, command.final, command.json, settings);
+        break;
     }
     // A listing or summary cut short by a full disk is not a finished job.
     if (!stdoutWrittenInFull())
         throw RuntimeError(
             QCoreApplication::translate("main", "Standard output could not be written in full"));
-    return kDone;
+    return status;
 }
 
 } // namespace

@@ -39,6 +39,8 @@ const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --f
                                       "       orvek-cli sintegra --inicio DATE --final DATE "
                                       "[--saida FILE]\n"
                                       "                          [--aceitar-pendencias]\n"
+                                      "       orvek-cli verificar --inicio DATE --final DATE "
+                                      "[--json]\n"
                                       "       orvek-cli --help | --version\n");
 const QString kMarch1 = QStringLiteral("2024-03-01");
 const QString kMarch31 = QStringLiteral("2024-03-31");
@@ -147,6 +149,12 @@ TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
         {{"sintegra", "--inicio", kMarch31, "--final", kMarch1},
          "--inicio 2024-03-31 is after --final 2024-03-01: did you mean --inicio 2024-03-01 "
          "--final 2024-03-31?"},
+        {{"verificar", "--inicio", kMarch1}, "verificar needs --final DATE"},
+        {{"verificar", "--inicio", kMarch31, "--final", kMarch1},
+         "--inicio 2024-03-31 is after --final 2024-03-01: did you mean --inicio 2024-03-01 "
+         "--final 2024-03-31?"},
+        {{"verificar", "--inicio", kMarch1, "--final", kMarch31, "--saida", "x"},
+         "verificar: Unknown option 'saida'."},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -658,6 +666,78 @@ TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
     ASSERT_EQ(records.size(), expected.size());
     for (qsizetype i = 0; i < records.size(); ++i)
         ASSERT_EQ(records[i], expected[i]) << "record " << i + 1;
+}
+
+// verificar on a demonstration month: clean, then with a day whose analytic rows are lost; a
+// finding changes the exit status, notes do not, and nothing is written.
+TEST(CliVerificar, ACleanMonthExits0AndAFindingExits4InEveryForm) {
+    QTemporaryDir work;
+    const QString demo = QDir(work.path()).filePath(QStringLiteral("demo"));
+    ASSERT_EQ(runCli({QStringLiteral("demo"), demo}, work.path()).status, 0);
+    const QString database = QDir(demo).filePath(QStringLiteral("Confeccao.db"));
+    // One statement on a connection of its own, gone before orvek-cli runs.
+    const auto query = [&](const QString& sql) {
+        QString value;
+        {
+            QSqlDatabase connection =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("verificar"));
+            connection.setDatabaseName(database);
+            EXPECT_TRUE(connection.open());
+            QSqlQuery statement(connection);
+            EXPECT_TRUE(statement.exec(sql)) << sql.toStdString();
+            if (statement.next())
+                value = statement.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("verificar"));
+        return value;
+    };
+    const QString inicio = query(QStringLiteral("SELECT Min(DATA_MOVIMENTO) FROM BR_REDUCAOZ"));
+    const QString final = query(QStringLiteral("SELECT Max(DATA_MOVIMENTO) FROM BR_REDUCAOZ"));
+    const QStringList range = {QStringLiteral("--inicio"), inicio, QStringLiteral("--final"),
+                               final};
+    ASSERT_EQ(runCli(QStringList{QStringLiteral("export")} + range, demo).status, 0);
+
+    const Result clean = runCli(QStringList{QStringLiteral("verificar")} + range, demo);
+    EXPECT_EQ(clean.status, 0) << clean.out.toStdString();
+    EXPECT_EQ(clean.err, QString());
+    // The demo's printers print reports between two days: gaps in the operation counter, notes.
+    const QStringList lines = clean.out.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(0, lines.size() - 1))
+        EXPECT_TRUE(
+            line.contains(QStringLiteral(" operation counter (COO) (note): expected first ")) ||
+            line.contains(QStringLiteral(" grand total (GT) (note): ")))
+            << line.toStdString();
+    EXPECT_EQ(lines.back(), QStringLiteral("From %1 to %2: 0 finding(s), %3 note(s).")
+                                .arg(inicio, final)
+                                .arg(lines.size() - 1));
+
+    const QString lost =
+        query(QStringLiteral("SELECT Serie FROM OrvekMestre WHERE Emissao = '%1' ORDER BY Serie")
+                  .arg(final));
+    query(QStringLiteral("DELETE FROM OrvekAnalitico WHERE Emissao = '%1' AND Serie = '%2'")
+              .arg(final, lost));
+    const QString before = query(QStringLiteral("SELECT Count(*) FROM OrvekAnalitico"));
+    const Result found = runCli(QStringList{QStringLiteral("verificar")} + range, demo);
+    EXPECT_EQ(found.status, 4);
+    const QString finding = QStringLiteral("%1 %2 summary vs source: expected rows in "
+                                           "OrvekAnalitico, found none")
+                                .arg(final, lost);
+    EXPECT_TRUE(found.out.split(u'\n').contains(finding)) << found.out.toStdString();
+    EXPECT_TRUE(found.out.contains(QStringLiteral(": 1 finding(s), ")));
+
+    const Result json =
+        runCli(QStringList{QStringLiteral("verificar"), QStringLiteral("--json")} + range, demo);
+    EXPECT_EQ(json.status, 4);
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(object.value(QStringLiteral("exitStatus")).toInt(), 4);
+    EXPECT_EQ(object.value(QStringLiteral("findings")).toArray(),
+              (QJsonArray{QJsonObject{{"day", final},
+                                      {"printer", lost},
+                                      {"check", "summary-vs-source"},
+                                      {"description", "summary vs source"},
+                                      {"expected", "rows in OrvekAnalitico"},
+                                      {"found", "none"}}}));
+    EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM OrvekAnalitico")), before);
 }
 
 // What a scheduler's log and a monitoring script rely on.
