@@ -2,10 +2,14 @@
 
 #include "AppTitle.h"
 #include "Display.h"
+#include "export/ExportReport.h"
+#include "export/ValueText.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -59,4 +63,37 @@ QString withFullStop(const QString& message) {
 
 MessageBoxRequest errorBox(const QString& message) {
     return {QMessageBox::Critical, applicationTitle(), withFullStop(message)};
+}
+
+MessageBoxRequest incompleteRunBox(const ExportReport& report, const RegionalSettings& settings) {
+    // A box taller than the screen hides its OK button: the rest is only counted.
+    constexpr qsizetype kItemsShown = 20;
+    QStringList lines;
+    lines.append(QStringLiteral("Processo concluído com pendências."));
+    lines.append(QString());
+    lines.append(QCoreApplication::translate("MessageBoxes",
+                                             "OrvekMestre received %1 row(s) and OrvekAnalitico "
+                                             "%2 row(s).")
+                     .arg(report.masterRows)
+                     .arg(report.analyticRows));
+    lines.append(QCoreApplication::translate("MessageBoxes",
+                                             "%n day(s) and printer(s) were left out whole, "
+                                             "because of these items:",
+                                             nullptr, int(report.leftOut.size())));
+    const qsizetype shown = std::min(kItemsShown, qsizetype(report.skipped.size()));
+    for (qsizetype i = 0; i < shown; ++i) {
+        const SkippedItem& item = report.skipped[size_t(i)];
+        lines.append(
+            QStringLiteral("%1  %2  %3: %4")
+                .arg(dateText(item.day, settings), item.serial, item.descricao, item.reason));
+    }
+    if (qsizetype(report.skipped.size()) > shown)
+        lines.append(QCoreApplication::translate("MessageBoxes", "... and %n more item(s).",
+                                                 nullptr,
+                                                 int(qsizetype(report.skipped.size()) - shown)));
+    lines.append(QString());
+    lines.append(QCoreApplication::translate(
+        "MessageBoxes", "Correct these items in BR_ITENS_RZ and run the same range again: the "
+                        "days and printers left out are then summarised in full."));
+    return {QMessageBox::Warning, applicationTitle(), lines.join(u'\n')};
 }

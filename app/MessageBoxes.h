@@ -6,6 +6,8 @@
 #include <functional>
 
 class QWidget;
+struct ExportReport;
+struct RegionalSettings;
 
 struct MessageBoxRequest {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -29,3 +31,9 @@ QString withFullStop(const QString& message);
 // The error box for a failure that left a handler: a stop icon, the application title as
 // caption and the failure's message with its full stop.
 MessageBoxRequest errorBox(const QString& message);
+
+// The end of a run that left days and printers out: a warning icon, the application title as
+// caption, "Processo concluído com pendências." and then the rows each table received, how many
+// days and printers were left out, the items that kept them out (day by settings, printer, item
+// name, reason; the first 20, then how many more) and what to do next.
+MessageBoxRequest incompleteRunBox(const ExportReport& report, const RegionalSettings& settings);

@@ -208,6 +208,7 @@ void TFOrvek::exportRun() {
     const QDate final = DTPFinal->date();
     // The host's settings as they are now: a change made since the last run applies.
     const RegionalSettings settings = regionalSettingsFromHost();
+    ExportReport report;
     {
         const RunningFlag running(m_running);
         const RunCursor cursor;
@@ -232,8 +233,8 @@ void TFOrvek::exportRun() {
         };
         std::exception_ptr failure;
         try {
-            runExport({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro}, inicio, final,
-                      settings, hooks);
+            report = runExport({*Database1, *QOrvekMestre, *QOrvekAnalitico, *ContarRegistro},
+                               inicio, final, settings, hooks);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -249,9 +250,13 @@ void TFOrvek::exportRun() {
         QCoreApplication::exit(StopSignals::exitStatus(signal));
         return;
     }
-    // Centred on the screen, not on the window, with every window of the program disabled.
-    m_environment.showMessageBox(nullptr, {QMessageBox::NoIcon, applicationTitle(),
-                                           QStringLiteral("Processo realizado com sucesso.")});
+    // Centred on the screen, not on the window, with every window of the program disabled. A run
+    // that left a day and printer out must not read as a success: the shop would file it.
+    m_environment.showMessageBox(
+        nullptr, report.complete()
+                     ? MessageBoxRequest{QMessageBox::NoIcon, applicationTitle(),
+                                         QStringLiteral("Processo realizado com sucesso.")}
+                     : incompleteRunBox(report, settings));
 }
 
 void TFOrvek::stopRequested(int signal) {

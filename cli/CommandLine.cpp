@@ -49,14 +49,19 @@ QDate dayOption(const QCommandLineParser& parser, const QString& option,
     return day;
 }
 
-// A range whose first day is after its last selects nothing: most likely the two were swapped,
-// and a command that quietly wrote nothing would hide that.
-void expectOrderedRange(QDate inicio, QDate final) {
-    if (inicio > final)
-        throw UsageError(QCoreApplication::translate("CommandLine",
-                                                     "--inicio %1 is after --final %2: did you "
-                                                     "mean --inicio %2 --final %1?")
-                             .arg(inicio.toString(Qt::ISODate), final.toString(Qt::ISODate)));
+// --inicio and --final of a command that summarises or reads a range of days. A start after
+// the end selects no day, which a scheduler's swapped arguments would otherwise report as an
+// empty success.
+void readRange(const QCommandLineParser& parser, const RegionalSettings& settings,
+               const QString& command, Command& result) {
+    result.inicio = dayOption(parser, kInicio, settings, command);
+    result.final = dayOption(parser, kFinal, settings, command);
+    if (result.inicio > result.final)
+        throw UsageError(QCoreApplication::translate(
+                             "CommandLine",
+                             "--inicio %1 is after --final %2: no day lies between them. Did "
+                             "you mean --inicio %2 --final %1?")
+                             .arg(parser.value(kInicio), parser.value(kFinal)));
 }
 
 // A day option followed by another option, or by nothing, has no day: the parser would take
@@ -154,8 +159,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     case Command::Kind::Export:
         expectDayValues(rest);
         expectPositionals(parser, first, 0);
-        command.inicio = dayOption(parser, kInicio, settings, first);
-        command.final = dayOption(parser, kFinal, settings, first);
+        readRange(parser, settings, first, command);
         command.dryRun = parser.isSet(kDryRun);
         command.quiet = parser.isSet(kQuiet);
         command.json = parser.isSet(kJson);
@@ -166,9 +170,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     case Command::Kind::Sintegra:
         expectDayValues(rest);
         expectPositionals(parser, first, 0);
-        command.inicio = dayOption(parser, kInicio, settings, first);
-        command.final = dayOption(parser, kFinal, settings, first);
-        expectOrderedRange(command.inicio, command.final);
+        readRange(parser, settings, first, command);
         command.acceptUnsummarised = parser.isSet(kAceitarPendencias);
         if (parser.values(kSaida).size() > 1)
             throw UsageError(
@@ -182,9 +184,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     case Command::Kind::Verificar:
         expectDayValues(rest);
         expectPositionals(parser, first, 0);
-        command.inicio = dayOption(parser, kInicio, settings, first);
-        command.final = dayOption(parser, kFinal, settings, first);
-        expectOrderedRange(command.inicio, command.final);
+        readRange(parser, settings, first, command);
         command.json = parser.isSet(kJson);
         break;
     case Command::Kind::Init:
@@ -233,13 +233,19 @@ QString helpText(const RegionalSettings& settings) {
                "            and printers already summarised are skipped, so a rerun over the\n"
                "            same days writes nothing twice. Progress and warnings go to\n"
                "            standard error; the summary (the days, the rows written per table,\n"
-               "            each item skipped with its reason) to standard output.\n"
-               "            --quiet     print errors only.\n"
+               "            each item skipped with its reason) to standard output. A day and\n"
+               "            printer with an item the run cannot write (the engine rejects it,\n"
+               "            or its amount is not a number) is left out whole, its items listed\n"
+               "            on standard error, and the run ends with status 3; once the items\n"
+               "            are corrected in BR_ITENS_RZ, a run over the same days writes it.\n"
+               "            --quiet     print errors and left-out items only.\n"
                "            --json      print the summary as one JSON object: inicio, final,\n"
                "                        outcome (written, already-summarised, no-reductions\n"
-               "                        or failed), rows {OrvekMestre, OrvekAnalitico},\n"
-               "                        skipped [{day, printer, item, reason}], warnings,\n"
-               "                        durationSeconds, exitStatus and, on failure, error.\n"
+               "                        or failed), complete (false when a day and printer\n"
+               "                        was left out), rows {OrvekMestre, OrvekAnalitico},\n"
+               "                        skipped [{day, printer, item, reason}], leftOut\n"
+               "                        [{day, printer}], warnings, durationSeconds,\n"
+               "                        exitStatus and, on failure, error.\n"
                "            --dry-run   print every statement the run would execute, exactly\n"
                "                        as it would be sent, and execute none.\n"
                "  init      Create whatever the database lacks of the two summary tables, their\n"
@@ -289,6 +295,9 @@ QString helpText(const RegionalSettings& settings) {
                "CommandLine",
                "Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names\n"
                "pt_BR, in English otherwise.\n"
-               "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments,\n"
-               "4 verificar found something.\n");
+               "Exit status: 0 done (for export: every day and printer summarised in full;\n"
+               "for verificar: no finding), 1 failed (the reason on standard error), 2 bad\n"
+               "arguments (a --inicio after --final among them), 3 export completed with\n"
+               "days and printers left out, 4 verificar found something, 130 and 143\n"
+               "stopped by Ctrl-C or SIGTERM.\n");
 }

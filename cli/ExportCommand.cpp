@@ -18,6 +18,7 @@
 
 namespace {
 
+constexpr int kDoneStatus = 0;
 constexpr int kFailedStatus = 1;
 
 // The statements as the engine would receive them, each ending with CR LF, and one more CR LF
@@ -52,6 +53,32 @@ QString outcomeName(Outcome outcome) {
     return {};
 }
 
+// One line per skipped item, as the summary lists them.
+QString skippedItemLines(const ExportReport& report) {
+    QString text;
+    for (const SkippedItem& item : report.skipped)
+        text +=
+            QStringLiteral("  %1 %2 %3: %4\n")
+                .arg(item.day.toString(Qt::ISODate), escapeControlCharacters(item.serial),
+                     escapeControlCharacters(item.descricao), escapeControlCharacters(item.reason));
+    return text;
+}
+
+// What a scheduler's log must show of an incomplete run even under --quiet: which items kept
+// which days and printers out of the summary, and what to do about it.
+QString leftOutWarning(const ExportReport& report) {
+    return QCoreApplication::translate(
+               "ExportCommand",
+               "orvek-cli: the summary is not complete: %n day(s) and printer(s) were left out "
+               "whole, because of these items:\n",
+               nullptr, int(report.leftOut.size())) +
+           skippedItemLines(report) +
+           QCoreApplication::translate(
+               "ExportCommand",
+               "orvek-cli: correct these items in BR_ITENS_RZ and run the same days again: the "
+               "days and printers left out are then summarised in full.\n");
+}
+
 QString summary(QDate inicio, QDate final, const ExportReport& report, Outcome outcome) {
     QString text = QCoreApplication::translate("ExportCommand", "Days: %1 to %2\n"
                                                                 "Master rows written: %3\n"
@@ -61,11 +88,10 @@ QString summary(QDate inicio, QDate final, const ExportReport& report, Outcome o
                        .arg(report.masterRows)
                        .arg(report.analyticRows)
                        .arg(report.skipped.size());
-    for (const SkippedItem& item : report.skipped)
-        text +=
-            QStringLiteral("  %1 %2 %3: %4\n")
-                .arg(item.day.toString(Qt::ISODate), escapeControlCharacters(item.serial),
-                     escapeControlCharacters(item.descricao), escapeControlCharacters(item.reason));
+    text += skippedItemLines(report);
+    if (!report.leftOut.empty())
+        text += QCoreApplication::translate("ExportCommand", "Days and printers left out: %1\n")
+                    .arg(report.leftOut.size());
     if (outcome == Outcome::AlreadySummarised)
         text += QCoreApplication::translate(
             "ExportCommand", "Nothing to write: every Z reduction of these days is already "
@@ -97,6 +123,12 @@ void addReport(QJsonObject& object, const ExportReport& report, Outcome outcome)
                                    {QStringLiteral("item"), item.descricao},
                                    {QStringLiteral("reason"), item.reason}});
     object[QStringLiteral("skipped")] = skipped;
+    QJsonArray leftOut;
+    for (const LeftOutGroup& group : report.leftOut)
+        leftOut.append(QJsonObject{{QStringLiteral("day"), group.day.toString(Qt::ISODate)},
+                                   {QStringLiteral("printer"), group.serial}});
+    object[QStringLiteral("leftOut")] = leftOut;
+    object[QStringLiteral("complete")] = report.complete();
 }
 
 void writeJson(QJsonObject object, const QElapsedTimer& clock, int exitStatus) {
@@ -139,16 +171,11 @@ ExportReport runShowingProgress(CommandComponents& components, QDate inicio, QDa
 
 } // namespace
 
-void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
-                      const RegionalSettings& settings) {
+int runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
+                     const RegionalSettings& settings) {
     QElapsedTimer clock;
     clock.start();
     QStringList warnings = settingsWarnings(QStringLiteral("./Vendrake.ini"));
-    if (inicio > final)
-        warnings.append(QCoreApplication::translate("ExportCommand",
-                                                    "--inicio %1 is after --final %2: no day "
-                                                    "lies between them, so nothing is written.")
-                            .arg(inicio.toString(Qt::ISODate), final.toString(Qt::ISODate)));
     const auto warn = [&options](const QString& warning) {
         if (!options.quiet)
             writeWarning(warning);
@@ -162,7 +189,7 @@ void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
         components.open();
         if (options.dryRun) {
             listStatements(components, inicio, final, settings);
-            return;
+            return kDoneStatus;
         }
         const ExportReport report =
             runShowingProgress(components, inicio, final, settings, options.quiet);
@@ -180,12 +207,16 @@ void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
             warnings.append(advice);
             json[QStringLiteral("warnings")] = QJsonArray::fromStringList(warnings);
         }
+        const int status = report.complete() ? kDoneStatus : kIncompleteStatus;
         if (options.json) {
             addReport(json, report, outcome);
-            writeJson(json, clock, 0);
+            writeJson(json, clock, status);
         } else if (!options.quiet) {
             writeOut(summary(inicio, final, report, outcome));
         }
+        if (!report.complete())
+            writeErr(leftOutWarning(report));
+        return status;
     } catch (const RuntimeError& error) {
         if (options.json && !options.dryRun) {
             json[QStringLiteral("outcome")] = QStringLiteral("failed");

@@ -20,5 +20,12 @@ struct ExportOptions {
 // as one object, also when the run fails. With dryRun, prints every statement the run would
 // execute instead, each exactly as it would be sent, separated by a blank line, and writes
 // nothing. Throws RuntimeError with the message for the user.
-void runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
-                      const RegionalSettings& settings);
+//
+// Returns 0 when every day and printer of the range is summarised in full, and
+// kIncompleteStatus when the run left some out (each of their items then goes to standard error
+// as well, even when quiet, with what to do about it).
+int runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
+                     const RegionalSettings& settings);
+
+// The exit status of an export that completed with days and printers left out.
+constexpr int kIncompleteStatus = 3;

@@ -33,8 +33,8 @@ int run(const Command& command, const RegionalSettings& settings) {
         writeOut(QStringLiteral("orvek-cli %1\n").arg(QCoreApplication::applicationVersion()));
         break;
     case Command::Kind::Export:
-        runExportCommand(command.inicio, command.final,
-                         {command.dryRun, command.quiet, command.json}, settings);
+        status = runExportCommand(command.inicio, command.final,
+                                  {command.dryRun, command.quiet, command.json}, settings);
         break;
     case Command::Kind::Init:
         for (const QString& warning : settingsWarnings(QStringLiteral("./Vendrake.ini")))

@@ -11,6 +11,8 @@
 #include "export/StatementTexts.h"
 #include "export/ValueText.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringBuilder>
 #include <memory>
 #include <optional>
@@ -70,6 +72,91 @@ struct AnalyticFields {
     TField* aliquota;
     TField* valor;
 };
+
+// The day-and-printer groups of a pass: how many rows each has kept so far, and which ones
+// must be left out whole because one of their items was skipped. Items usually arrive grouped,
+// so the count of the current group is kept aside and filed only when the group changes.
+class GroupLedger final {
+public:
+    void rowKept(const QDate& day, const QString& serial) {
+        if (day != m_current.day || serial != m_current.serial || !m_hasCurrent) {
+            fileCurrent();
+            m_current = {day, serial};
+            m_hasCurrent = true;
+        }
+        ++m_currentRows;
+    }
+
+    // Adds the group to leftOut unless it is there already.
+    void leaveOut(const QDate& day, const QString& serial, bool serialIsNull,
+                  std::vector<LeftOutGroup>& leftOut) {
+        const Key key{day, serial, serialIsNull};
+        if (m_leftOut.contains(key))
+            return;
+        m_leftOut.insert(key);
+        m_order.push_back(key);
+        leftOut.push_back({day, serial});
+    }
+
+    bool anyLeftOut() const { return !m_order.empty(); }
+
+    // Removes every left-out group's rows with deleteGroup (inside the pass's transaction) and
+    // returns how many rows the pass had kept of them.
+    template <typename DeleteGroup>
+    qint32 removeLeftOut(DeleteGroup&& deleteGroup) {
+        fileCurrent();
+        qint32 removed = 0;
+        for (const Key& key : m_order) {
+            // A NULL serial equals nothing: none of its items was written, and a delete by
+            // its empty text would hit the printer whose serial really is empty.
+            if (key.serialIsNull)
+                continue;
+            const qint32 rows = m_kept.value({key.day, key.serial, false});
+            if (rows == 0)
+                continue;
+            deleteGroup(key.day, key.serial);
+            removed += rows;
+        }
+        return removed;
+    }
+
+private:
+    struct Key {
+        QDate day;
+        QString serial;
+        bool serialIsNull = false;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed = 0) {
+        return qHashMulti(seed, key.day.toJulianDay(), key.serial, key.serialIsNull);
+    }
+
+    void fileCurrent() {
+        if (m_hasCurrent && m_currentRows > 0)
+            m_kept[{m_current.day, m_current.serial, false}] += m_currentRows;
+        m_currentRows = 0;
+    }
+
+    LeftOutGroup m_current;
+    bool m_hasCurrent = false;
+    qint32 m_currentRows = 0;
+    QHash<Key, qint32> m_kept;
+    QSet<Key> m_leftOut;
+    std::vector<Key> m_order;
+};
+
+// Deletes one day and printer's analytic rows; the day is bound, so that each engine compares
+// it with the day it stored, whatever text the inserts wrote it as.
+void deleteGroupRows(const PassContext& context, const QDate& day, const QString& serial) {
+    TQuery deletion;
+    deletion.setObjectName(QStringLiteral("QComando"));
+    deletion.setDatabase(&context.database);
+    deletion.setDatabaseName(context.database.databaseName());
+    deletion.sql() = {QStringLiteral("DELETE FROM OrvekAnalitico"),
+                      QStringLiteral("WHERE Emissao = :Emissao AND Serie = ") % quotedText(serial)};
+    deletion.setParam(0, day.startOfDay());
+    deletion.execSQL();
+}
 
 } // namespace
 
@@ -137,6 +224,7 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
         transaction.emplace(context.database, context.statements);
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
+    GroupLedger groups;
     AnalyticRow row;
     QString refusal;
     // Whether the item's statement is built; false with the reason in refusal when the item is
@@ -160,11 +248,12 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
             if (build(fields.key(row))) {
                 context.statements.send(
                     *qComando,
-                    [&context,
+                    [&context, &groups,
                      item = SkippedItem{row.dataMovimento, row.serial, row.descricao, QString()}](
                         const RuntimeError* rejection) mutable {
                         if (!rejection) {
                             ++context.report.analyticRows;
+                            groups.rowKept(item.day, item.serial);
                         } else {
                             // An item the engine rejects is skipped, with no message on the
                             // way; the transaction has undone that statement alone. A failure
@@ -174,6 +263,8 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
                             if (!context.database.inTransaction())
                                 throw *rejection;
                             item.reason = rejection->message();
+                            // A statement was built, so the serial is not NULL.
+                            groups.leaveOut(item.day, item.serial, false, context.report.leftOut);
                             context.report.skipped.push_back(std::move(item));
                         }
                         context.countRow();
@@ -182,6 +273,8 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
                 // Reported after the items sent before it, whose rejections are known once
                 // they have been executed.
                 context.statements.flush();
+                groups.leaveOut(row.dataMovimento, row.serial, fields.serial->isNull(),
+                                context.report.leftOut);
                 context.report.skipped.push_back(
                     {row.dataMovimento, row.serial, row.descricao, refusal});
                 context.countRow();
@@ -189,10 +282,21 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
             context.checkInterruption();
             qOrvekAnalitico.next();
         }
+        // Every outcome is known once the queue is empty, and with it every left-out group.
+        context.statements.flush();
+        if (groups.anyLeftOut()) {
+            // Items arrive in no particular order, so a group's rows are taken out at the end,
+            // inside the transaction: the commit then holds each group whole or not at all. A
+            // dry run counts what a real run would keep.
+            const bool executes = transaction.has_value();
+            context.report.analyticRows -=
+                groups.removeLeftOut([&context, executes](const QDate& day, const QString& serial) {
+                    if (executes)
+                        deleteGroupRows(context, day, serial);
+                });
+        }
         if (transaction)
             transaction->commit();
-        else
-            context.statements.flush();
     } catch (...) {
         // The items sent before the failure come before it: a failure among them that cost the
         // transaction is the one the run ends with.

@@ -44,7 +44,10 @@ bool analyticStatement(const AnalyticRow& row, StatementTexts& texts, QStringLis
 // Sends the analytic insert of every item qOrvekAnalitico selects for the run's days to
 // context.statements, counting each item in context, skipped ones too. An item whose insert the
 // engine rejects, whose amount is refused, or whose summary row later runs would not recognise
-// (SummaryKeyCheck) is skipped alone and listed in context.report. The rows are committed when
+// (SummaryKeyCheck) is skipped and listed in context.report, and its whole day and printer is
+// left out (context.report.leftOut): the rows of that group are deleted again before the
+// commit, so that no group is ever stored with an item missing, and a later run over the same
+// days, once the source is corrected, summarises the group in full. The rows are committed when
 // the pass completes; any error that ends the pass takes all of them back and leaves the query
 // closed; a refused rate ends it with a message naming the item, day, printer and column. Throws
 // RuntimeError or ConversionError.

@@ -15,9 +15,23 @@ struct SkippedItem {
     QString reason; // the engine's message, or the conversion's
 };
 
+// A day and printer whose analytic rows the run left out whole, because at least one of its
+// items was skipped: a summary missing one item would be filed as if it were the whole day.
+// Nothing of it is written, so the next run over its days summarises it afresh.
+struct LeftOutGroup {
+    QDate day;
+    QString serial;
+    bool operator==(const LeftOutGroup&) const = default;
+};
+
 struct ExportReport {
     qint32 contador = 0;     // source rows handled, skipped items included
-    qint32 masterRows = 0;   // OrvekMestre inserts executed (listed, in a dry run)
-    qint32 analyticRows = 0; // OrvekAnalitico inserts executed (listed, in a dry run)
+    qint32 masterRows = 0;   // OrvekMestre rows written (listed, in a dry run)
+    qint32 analyticRows = 0; // OrvekAnalitico rows kept (that a real run would keep, in a dry run)
     std::vector<SkippedItem> skipped;
+    // The groups of the skipped items, each once, in the order their first item was skipped.
+    std::vector<LeftOutGroup> leftOut;
+
+    // Whether every item the run selected was summarised: only then did the run succeed.
+    bool complete() const { return skipped.empty(); }
 };

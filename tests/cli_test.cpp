@@ -147,12 +147,12 @@ TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
         {{"sintegra", "--inicio", kMarch1, "--final", kMarch31, "--saida", "a", "--saida", "b"},
          "--saida is given more than once"},
         {{"sintegra", "--inicio", kMarch31, "--final", kMarch1},
-         "--inicio 2024-03-31 is after --final 2024-03-01: did you mean --inicio 2024-03-01 "
-         "--final 2024-03-31?"},
+         "--inicio 2024-03-31 is after --final 2024-03-01: no day lies between them. Did you "
+         "mean --inicio 2024-03-01 --final 2024-03-31?"},
         {{"verificar", "--inicio", kMarch1}, "verificar needs --final DATE"},
         {{"verificar", "--inicio", kMarch31, "--final", kMarch1},
-         "--inicio 2024-03-31 is after --final 2024-03-01: did you mean --inicio 2024-03-01 "
-         "--final 2024-03-31?"},
+         "--inicio 2024-03-31 is after --final 2024-03-01: no day lies between them. Did you "
+         "mean --inicio 2024-03-01 --final 2024-03-31?"},
         {{"verificar", "--inicio", kMarch1, "--final", kMarch31, "--saida", "x"},
          "verificar: Unknown option 'saida'."},
     };
@@ -251,8 +251,10 @@ protected:
                              "'numeric field overflow'); END"));
         reduction("2024-03-01", "A");
         reduction("2024-03-02", "B");
+        // A's day is whole; B's has an item the engine rejects and one whose amount is
+        // refused, so B's day is left out.
         item("2024-03-01", "A", "ICMS 18,00%", "18,00", "1.500,00");
-        item("2024-03-01", "A", "ICMS 12,00%", "12,00", "12345678901234567890,00");
+        item("2024-03-02", "B", "ICMS 12,00%", "12,00", "12345678901234567890,00");
         item("2024-03-02", "B", "ICMS 7,00%", "7,00", "");
     }
 
@@ -278,41 +280,58 @@ protected:
     QTemporaryDir work;
 };
 
-TEST_F(CliOnEmbeddedDatabase, ExportWritesAndSummarisesAndARerunRetriesOnlyTheRefusedItem) {
+TEST_F(CliOnEmbeddedDatabase, ExportLeavesOutADayWithARefusedItemSaysSoAndARerunRetriesIt) {
+    const QString leftOut =
+        QStringLiteral("orvek-cli: the summary is not complete: 1 day(s) and printer(s) were left "
+                       "out whole, because of these items:\n"
+                       "  2024-03-02 B ICMS 12,00%: numeric field overflow\n"
+                       "  2024-03-02 B ICMS 7,00%: column Valor: '' is not a valid floating "
+                       "point value\n"
+                       "orvek-cli: correct these items in BR_ITENS_RZ and run the same days "
+                       "again: the days and printers left out are then summarised in full.\n");
     const Result first = runCli(exportArguments(), work.path());
-    EXPECT_EQ(first.status, 0);
-    // Progress on standard error, the summary alone on standard output.
+    EXPECT_EQ(first.status, 3);
+    // Progress and the left-out items on standard error, the summary alone on standard output.
     EXPECT_EQ(first.err, QStringLiteral("Rows to handle: 5\n"
                                         "Handled 1 of 5 rows (20%)\n"
                                         "Handled 2 of 5 rows (40%)\n"
                                         "Handled 3 of 5 rows (60%)\n"
                                         "Handled 4 of 5 rows (80%)\n"
-                                        "Handled 5 of 5 rows (100%)\n"));
+                                        "Handled 5 of 5 rows (100%)\n") +
+                             leftOut);
     EXPECT_EQ(first.out, QStringLiteral("Days: 2024-03-01 to 2024-03-31\n"
                                         "Master rows written: 2\n"
                                         "Analytic rows written: 1\n"
                                         "Analytic inserts rejected: 2\n"
-                                        "  2024-03-01 A ICMS 12,00%: numeric field overflow\n"
+                                        "  2024-03-02 B ICMS 12,00%: numeric field overflow\n"
                                         "  2024-03-02 B ICMS 7,00%: column Valor: '' is not a "
-                                        "valid floating point value\n"));
+                                        "valid floating point value\n"
+                                        "Days and printers left out: 1\n"));
     EXPECT_EQ(db->rows("SELECT Emissao, Serie FROM OrvekMestre ORDER BY Serie"),
               (Rows{{"2024-03-01", "A"}, {"2024-03-02", "B"}}));
     EXPECT_EQ(db->rows("SELECT Emissao, Serie, Aliquota, TotalizadorParcial FROM OrvekAnalitico"),
               (Rows{{"2024-03-01", "A", "18", "1500"}}));
 
-    // A's day has an analytic row and is done; B's has none, so its item is tried again.
+    // --quiet still tells a scheduler's log which items kept which day out.
+    const Result quiet = runCli(exportArguments() + QStringList{"--quiet"}, work.path());
+    EXPECT_EQ(quiet.status, 3);
+    EXPECT_EQ(quiet.out, QString());
+    EXPECT_EQ(quiet.err, leftOut);
+
+    // Corrected at the source, B's day is written whole by the next run; A's is done.
+    ASSERT_TRUE(db->exec("UPDATE BR_ITENS_RZ SET Valor = '1,00' WHERE Serial = 'B' AND "
+                         "Aliquota <> ''"));
     const Result second = runCli(exportArguments(), work.path());
     EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(second.err, QStringLiteral("Rows to handle: 1\n"
-                                         "Handled 1 of 1 rows (100%)\n"));
+    EXPECT_EQ(second.err, QStringLiteral("Rows to handle: 2\n"
+                                         "Handled 1 of 2 rows (50%)\n"
+                                         "Handled 2 of 2 rows (100%)\n"));
     EXPECT_EQ(second.out, QStringLiteral("Days: 2024-03-01 to 2024-03-31\n"
                                          "Master rows written: 0\n"
-                                         "Analytic rows written: 0\n"
-                                         "Analytic inserts rejected: 1\n"
-                                         "  2024-03-02 B ICMS 7,00%: column Valor: '' is not a "
-                                         "valid floating point value\n"));
+                                         "Analytic rows written: 2\n"
+                                         "Analytic inserts rejected: 0\n"));
     EXPECT_EQ(count("OrvekMestre"), 2);
-    EXPECT_EQ(count("OrvekAnalitico"), 1);
+    EXPECT_EQ(count("OrvekAnalitico"), 3);
 }
 
 TEST_F(CliOnEmbeddedDatabase, DryRunPrintsExactlyTheStatementsARealRunExecutesAndWritesNothing) {
@@ -371,9 +390,10 @@ TEST_F(CliOnEmbeddedDatabase, InitCreatesOnlyWhatIsMissingAndKeepsWhatIsThere) {
                                         "OrvekMestre, OrvekAnalitico\n"));
     EXPECT_EQ(db->rows("SELECT Emissao, Serie FROM OrvekMestre"), (Rows{{"2024-01-02", "Z"}}));
     EXPECT_EQ(count("BR_REDUCAOZ"), 2);
-    // The new table serves a run; the refusing trigger went with the dropped one.
-    EXPECT_EQ(runCli(exportArguments(), work.path()).status, 0);
-    EXPECT_EQ(count("OrvekAnalitico"), 2);
+    // The new table serves a run; the refusing trigger went with the dropped one, so only B's
+    // empty amount still keeps B's day out.
+    EXPECT_EQ(runCli(exportArguments(), work.path()).status, 3);
+    EXPECT_EQ(count("OrvekAnalitico"), 1);
 }
 
 QStringList sintegraArguments(const QString& inicio, const QString& final) {
@@ -451,7 +471,7 @@ TEST(CliSintegra, WritesTheFileWholeRefusesWithoutWritingAndNotesAnEmptyRange) {
 // reduction not summarised yet, each stop the command with the way out; the second can be let
 // through on request.
 TEST_F(CliOnEmbeddedDatabase, SintegraRefusesDaysThatAreNotWhole) {
-    // The fixture's days of A and B: B's only item has no amount and is left out.
+    // The fixture's days of A and B: B's items are left out.
     runCli(exportArguments(), work.path());
     ASSERT_EQ(count(QStringLiteral("OrvekMestre")), 2);
     db->exec("DELETE FROM OrvekAnalitico WHERE Serie = 'A'");
@@ -474,8 +494,10 @@ TEST_F(CliOnEmbeddedDatabase, SintegraRefusesDaysThatAreNotWhole) {
     EXPECT_FALSE(QFileInfo::exists(saida));
 
     // The item corrected in the source and summarised again; then a day not summarised yet.
-    db->exec("UPDATE BR_ITENS_RZ SET Valor = '1.234,56' WHERE Serial = 'B' AND Aliquota = '7,00'");
-    ASSERT_EQ(runCli(exportArguments(), work.path()).status, 0);
+    db->exec("UPDATE BR_ITENS_RZ SET Valor = '1.000,00' WHERE Serial = 'B' AND Aliquota = '12,00'");
+    db->exec("UPDATE BR_ITENS_RZ SET Valor = '234,56' WHERE Serial = 'B' AND Aliquota = '7,00'");
+    const Result rerun = runCli(exportArguments(), work.path());
+    ASSERT_EQ(rerun.status, 0) << rerun.out.toStdString() << rerun.err.toStdString();
     reduction(QStringLiteral("2024-03-03"), QStringLiteral("C"));
     reduction(QStringLiteral("2024-03-04"), QStringLiteral("C"));
     const QString unsummarised =
@@ -502,8 +524,8 @@ TEST_F(CliOnEmbeddedDatabase, SintegraRefusesDaysThatAreNotWhole) {
                              "orvek-cli: warning: 2024-03-04 C: a Z reduction in BR_REDUCAOZ that "
                              "OrvekMestre lacks (not summarised); left out, as "
                              "--aceitar-pendencias asks\n"));
-    EXPECT_EQ(accepted.out, QStringLiteral("Wrote 2 60M and 2 60A records to %1\n").arg(saida));
-    EXPECT_EQ(fileBytes(saida).count("\r\n"), 4);
+    EXPECT_EQ(accepted.out, QStringLiteral("Wrote 2 60M and 3 60A records to %1\n").arg(saida));
+    EXPECT_EQ(fileBytes(saida).count("\r\n"), 5);
 
     // The option lets through what is missing, never what is not whole.
     db->exec("DELETE FROM OrvekAnalitico WHERE Serie = 'B'");
@@ -742,6 +764,7 @@ TEST(CliVerificar, ACleanMonthExits0AndAFindingExits4InEveryForm) {
 
 // What a scheduler's log and a monitoring script rely on.
 TEST_F(CliOnEmbeddedDatabase, QuietPrintsNothingButErrors) {
+    ASSERT_TRUE(db->exec("DELETE FROM BR_ITENS_RZ WHERE Serial = 'B' AND Aliquota <> ''"));
     const QStringList quiet = exportArguments() + QStringList{"--quiet"};
     const Result run = runCli(quiet, work.path());
     EXPECT_EQ(run.status, 0);
@@ -760,7 +783,7 @@ TEST_F(CliOnEmbeddedDatabase, QuietPrintsNothingButErrors) {
 TEST_F(CliOnEmbeddedDatabase, JsonIsOneObjectWithTheRangeRowsSkippedItemsAndStatus) {
     const QStringList json = exportArguments() + QStringList{"--json"};
     const Result first = runCli(json, work.path());
-    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.status, 3);
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(first.out.toUtf8(), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << first.out.toStdString();
@@ -770,8 +793,8 @@ TEST_F(CliOnEmbeddedDatabase, JsonIsOneObjectWithTheRangeRowsSkippedItemsAndStat
     EXPECT_EQ(object.value("rows").toObject(),
               (QJsonObject{{"OrvekMestre", 2}, {"OrvekAnalitico", 1}}));
     EXPECT_EQ(object.value("skipped").toArray(),
-              (QJsonArray{QJsonObject{{"day", "2024-03-01"},
-                                      {"printer", "A"},
+              (QJsonArray{QJsonObject{{"day", "2024-03-02"},
+                                      {"printer", "B"},
                                       {"item", "ICMS 12,00%"},
                                       {"reason", "numeric field overflow"}},
                           QJsonObject{{"day", "2024-03-02"},
@@ -779,16 +802,28 @@ TEST_F(CliOnEmbeddedDatabase, JsonIsOneObjectWithTheRangeRowsSkippedItemsAndStat
                                       {"item", "ICMS 7,00%"},
                                       {"reason",
                                        "column Valor: '' is not a valid floating point value"}}}));
+    EXPECT_EQ(object.value("leftOut").toArray(),
+              (QJsonArray{QJsonObject{{"day", "2024-03-02"}, {"printer", "B"}}}));
+    EXPECT_EQ(object.value("complete"), QJsonValue(false));
     EXPECT_EQ(object.value("warnings").toArray(), QJsonArray());
     EXPECT_GE(object.value("durationSeconds").toDouble(-1), 0.0);
-    EXPECT_EQ(object.value("exitStatus").toInt(-1), 0);
+    EXPECT_EQ(object.value("exitStatus").toInt(-1), 3);
 
-    // A's day is done: only B's refused item is tried again, and refused again.
+    // A's day is done: only B's items are tried again, and refused again.
     const QJsonObject rerun =
         QJsonDocument::fromJson(runCli(json, work.path()).out.toUtf8()).object();
     EXPECT_EQ(rerun.value("rows").toObject(),
               (QJsonObject{{"OrvekMestre", 0}, {"OrvekAnalitico", 0}}));
-    EXPECT_EQ(rerun.value("skipped").toArray().size(), 1);
+    EXPECT_EQ(rerun.value("skipped").toArray().size(), 2);
+
+    // Mended, the run is complete.
+    ASSERT_TRUE(db->exec("DELETE FROM BR_ITENS_RZ WHERE Serial = 'B' AND Aliquota <> ''"));
+    const Result mended = runCli(json, work.path());
+    EXPECT_EQ(mended.status, 0);
+    const QJsonObject complete = QJsonDocument::fromJson(mended.out.toUtf8()).object();
+    EXPECT_EQ(complete.value("complete"), QJsonValue(true));
+    EXPECT_EQ(complete.value("leftOut").toArray(), QJsonArray());
+    EXPECT_EQ(complete.value("exitStatus").toInt(-1), 0);
 
     ASSERT_TRUE(db->exec("DROP TABLE OrvekAnalitico"));
     const Result failed = runCli(json, work.path());
@@ -801,20 +836,28 @@ TEST_F(CliOnEmbeddedDatabase, JsonIsOneObjectWithTheRangeRowsSkippedItemsAndStat
               failed.err);
 }
 
-TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeWarns) {
+TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeIsAUsageError) {
     QTemporaryDir work;
     const QString data = QDir(work.path()).filePath(QStringLiteral("dados"));
     ASSERT_TRUE(QDir().mkdir(data));
     writeSettings(work.path(), QStringLiteral("Standard"), data);
     ASSERT_EQ(runCli({"init", "--with-source"}, work.path()).status, 0);
 
-    const Result reversed =
-        runCli({"export", "--inicio", kMarch31, "--final", kMarch1}, work.path());
-    EXPECT_EQ(reversed.status, 0);
-    EXPECT_EQ(reversed.out, noRowsSummary(kMarch31, kMarch1, kNoReductions));
-    EXPECT_EQ(reversed.err.split(u'\n').front(),
-              QStringLiteral("orvek-cli: warning: --inicio 2024-03-31 is after --final "
-                             "2024-03-01: no day lies between them, so nothing is written."));
+    // Swapped by a scheduler's script, the range would select nothing and look like a success.
+    for (const char* command : {"export", "sintegra"}) {
+        const Result reversed =
+            runCli({command, "--inicio", kMarch31, "--final", kMarch1}, work.path());
+        EXPECT_EQ(reversed.status, 2) << command;
+        EXPECT_EQ(reversed.out, QString()) << command;
+        EXPECT_EQ(reversed.err.split(u'\n').front(),
+                  QStringLiteral("orvek-cli: --inicio 2024-03-31 is after --final 2024-03-01: no "
+                                 "day lies between them. Did you mean --inicio 2024-03-01 "
+                                 "--final 2024-03-31?"))
+            << command;
+    }
+    const Result empty = runCli(exportArguments(), work.path());
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, noRowsSummary(kMarch1, kMarch31, kNoReductions));
 
     // Letter case counts in Tipo: "standard" is none of the kinds, and says so before failing.
     writeSettings(work.path(), QStringLiteral("standard"), data);
@@ -865,7 +908,7 @@ TEST_F(CliOnEmbeddedDatabase, ControlCharactersFromTheDatabaseArePrintedEscaped)
     // A refused item whose name carries a tab, a carriage return and a colour escape.
     item("2024-03-02", "B", QStringLiteral("ICMS\t7%\r\x1b[31mX"), "7,00", "1\x1b[2J");
     const Result skipped = runCli(exportArguments(), work.path());
-    EXPECT_EQ(skipped.status, 0);
+    EXPECT_EQ(skipped.status, 3);
     EXPECT_EQ(skipped.out.split(u'\n').filter(QStringLiteral("\\x1b[31m")).join(u'\n'),
               QStringLiteral(
                   "  2024-03-02 B ICMS\\t7%\\r\\x1b[31mX: column Valor: '1\\x1b[2J' is not a valid "

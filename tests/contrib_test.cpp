@@ -101,7 +101,8 @@ TEST(SchedulerFiles, SystemdAcceptsTheServiceAndTheTimer) {
     verify.setProcessChannelMode(QProcess::MergedChannels);
     verify.start(analyze, {QStringLiteral("verify"),
                            kContrib + QStringLiteral("/systemd/orvek-export.service"),
-                           kContrib + QStringLiteral("/systemd/orvek-export.timer")});
+                           kContrib + QStringLiteral("/systemd/orvek-export.timer"),
+                           kContrib + QStringLiteral("/systemd/orvek-alert@.service")});
     ASSERT_TRUE(verify.waitForFinished(60000));
     EXPECT_EQ(verify.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(verify.readAll()), QString());
@@ -152,6 +153,18 @@ TEST_F(ScheduledRun, TheCronCommandSummarisesTheLastSevenDaysOnceIntoItsLog) {
     ASSERT_EQ(written.size(), 2);
     EXPECT_GT(masterRows(written[0]), 0);
     EXPECT_EQ(masterRows(written[1]), 0);
+
+    // A run that fails says so in one line on standard error, which cron mails, keeps its
+    // status, and still puts its whole output in the log.
+    ASSERT_TRUE(QFile::remove(QDir(shop).filePath(QStringLiteral("Vendrake.ini"))));
+    const ShellRun failed = runShell(command, {}, work.path());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(
+        failed.err.split(u'\n').front(),
+        QStringLiteral("orvek-cli export ended with status 1: see %1/orvek-export.log").arg(shop));
+    EXPECT_EQ(failed.out, QString());
+    const QString after = readText(QDir(shop).filePath(QStringLiteral("orvek-export.log")));
+    EXPECT_TRUE(after.contains(QStringLiteral("Vendrake.ini"))) << after.toStdString();
 }
 
 } // namespace

@@ -160,7 +160,8 @@ protected:
         item("2024-03-01", "AB'C", "5. ACRÉSCIMO ICMS", "", "1,00"); // not selected
         item("2024-03-02", "AB'C", "4. DESCONTO ICMS", "", "0,50");
         item("2024-03-02", "XYZ9", "ICMS 18,00%", "18,00", "1.000,00");
-        item("2024-03-02", "XYZ9", "ICMS 12,00%", "12,00", ""); // skipped, yet counted
+        item("2024-03-02", "XYZ9", "ICMS 12,00%", "12,00", ""); // skipped, yet counted:
+                                                                // XYZ9's day is left out
     }
 };
 
@@ -170,14 +171,15 @@ TEST_P(ExportRunMonth, CountsEveryHandledRowAndASecondRunAddsNothing) {
     EXPECT_EQ(first.count, 8);
     EXPECT_EQ(first.reported, counted(8));
     EXPECT_EQ(count("OrvekMestre"), 3);
-    EXPECT_EQ(count("OrvekAnalitico"), 4);
+    EXPECT_EQ(count("OrvekAnalitico"), 3);
 
+    // Only the items of the day left out are read again, and refused again.
     const Outcome second = run();
     EXPECT_EQ(second.error, QString());
-    EXPECT_EQ(second.count, 0);
-    EXPECT_TRUE(second.reported.empty());
+    EXPECT_EQ(second.count, 2);
+    EXPECT_EQ(second.reported, counted(2));
     EXPECT_EQ(count("OrvekMestre"), 3);
-    EXPECT_EQ(count("OrvekAnalitico"), 4);
+    EXPECT_EQ(count("OrvekAnalitico"), 3);
 }
 
 TEST_P(ExportRunMonth, ReportsTheTotalAheadTheRowsWrittenAndEachSkippedItem) {
@@ -189,16 +191,17 @@ TEST_P(ExportRunMonth, ReportsTheTotalAheadTheRowsWrittenAndEachSkippedItem) {
     EXPECT_EQ(first.error, QString());
     EXPECT_EQ(totals, std::vector<qint32>{8});
     EXPECT_EQ(first.report.masterRows, 3);
-    EXPECT_EQ(first.report.analyticRows, 4);
-    EXPECT_EQ(skippedRows(first.report),
-              (Rows{{"2024-03-02", "XYZ9", "ICMS 12,00%",
-                     "column Valor: '' is not a valid floating point value"}}));
+    EXPECT_EQ(first.report.analyticRows, 3);
+    const Rows skipped = {{"2024-03-02", "XYZ9", "ICMS 12,00%",
+                           "column Valor: '' is not a valid floating point value"}};
+    EXPECT_EQ(skippedRows(first.report), skipped);
+    EXPECT_EQ(first.report.leftOut, (std::vector<LeftOutGroup>{{QDate(2024, 3, 2), "XYZ9"}}));
 
     const Outcome second = run(kBrazil, kMarch1, kMarch31, hooks);
-    EXPECT_EQ(totals, (std::vector<qint32>{8, 0}));
+    EXPECT_EQ(totals, (std::vector<qint32>{8, 2}));
     EXPECT_EQ(second.report.masterRows, 0);
     EXPECT_EQ(second.report.analyticRows, 0);
-    EXPECT_EQ(skippedRows(second.report), Rows{});
+    EXPECT_EQ(skippedRows(second.report), skipped);
 }
 
 TEST_P(ExportRunMonth, DryRunListsExactlyWhatARealRunExecutesAndWritesNothing) {
@@ -219,7 +222,7 @@ TEST_P(ExportRunMonth, DryRunListsExactlyWhatARealRunExecutesAndWritesNothing) {
     real.statements = &recording;
     ASSERT_EQ(run(kBrazil, kMarch1, kMarch31, real).error, QString());
     EXPECT_EQ(count("OrvekMestre"), 3);
-    EXPECT_EQ(count("OrvekAnalitico"), 4);
+    EXPECT_EQ(count("OrvekAnalitico"), 3);
     ASSERT_EQ(recording.statements.size(), 7);
     EXPECT_EQ(listed, recording.statements);
 }
@@ -234,8 +237,7 @@ TEST_P(ExportRunMonth, StoresOddValuesAsTheyAreMeant) {
                                             "3", "1234.56", "98765.43", "MP-20"}}));
     EXPECT_EQ(db->rows(kAnalyticRows), (Rows{{"2024-03-01", "AB'C", "ISS", "3"},
                                              {"2024-03-01", "AB'C", "5", "4"},
-                                             {"2024-03-02", "AB'C", "DESC", "0.5"},
-                                             {"2024-03-02", "XYZ9", "18", "1000"}}));
+                                             {"2024-03-02", "AB'C", "DESC", "0.5"}}));
 }
 
 TEST_P(ExportRun, WritesTheDayMeantUnderOtherRegionalSettings) {
@@ -301,7 +303,11 @@ TEST_P(ExportRun, BadRateLeavesNoneOfTheRunsAnalyticRowsAndARerunWritesEveryItem
                                              {"2024-03-02", "A", "12", "4"}}));
 }
 
-TEST_P(ExportRun, InsertTheEngineRejectsIsSkippedAloneInsideTheRunsTransaction) {
+// Three printers' days; the middle one has an item the engine rejects and another whose amount
+// is refused unsent, and its items arrive between the others' (the source query asks for no
+// order). The middle day and printer is left out whole, the others are written whole, and once
+// the items are corrected a rerun writes the middle one in full and nothing else.
+TEST_P(ExportRun, DayAndPrinterWithAnItemLeftOutIsLeftOutWholeAndARerunAfterTheFixWritesIt) {
     if (GetParam() == TestBackend::Sqlite) {
         // SQLite stores any number; make it refuse this one as the servers refuse an amount
         // beyond the column's precision.
@@ -309,16 +315,32 @@ TEST_P(ExportRun, InsertTheEngineRejectsIsSkippedAloneInsideTheRunsTransaction) 
                              "NEW.TotalizadorParcial > 1e16 BEGIN SELECT RAISE(ABORT, "
                              "'numeric field overflow'); END"));
     }
-    reduction("2024-03-01", "A", "1", "MP-20");
+    for (const char* serial : {"A", "B", "C"})
+        reduction("2024-03-01", QString::fromLatin1(serial), "1", "MP-20");
     item("2024-03-01", "A", "ICMS 18,00%", "18,00", "1,00");
-    item("2024-03-01", "A", "ICMS 12,00%", "12,00", "12345678901234567890,00");
-    item("2024-03-01", "A", "ICMS 7,00%", "7,00", "2,00");
+    item("2024-03-01", "B", "ICMS 18,00%", "18,00", "2,00");
+    item("2024-03-01", "C", "ICMS 18,00%", "18,00", "3,00");
+    item("2024-03-01", "B", "ICMS 12,00%", "12,00", "12345678901234567890,00");
+    item("2024-03-01", "A", "ISENTO ICMS", "I", "4,00");
+    item("2024-03-01", "B", "ISENTO ICMS", "I", "5,00");
+    item("2024-03-01", "B", "3. CANCELAMENTO ICMS", "", "abc");
+    item("2024-03-01", "C", "ISENTO ICMS", "I", "6,00");
 
     const Outcome outcome = run();
     EXPECT_EQ(outcome.error, QString());
-    EXPECT_EQ(outcome.count, 4);
-    EXPECT_EQ(db->rows(kAnalyticRows),
-              (Rows{{"2024-03-01", "A", "18", "1"}, {"2024-03-01", "A", "7", "2"}}));
+    EXPECT_EQ(outcome.count, 3 + 8);
+    const Rows others = {{"2024-03-01", "A", "18", "1"},
+                         {"2024-03-01", "A", "T", "4"},
+                         {"2024-03-01", "C", "18", "3"},
+                         {"2024-03-01", "C", "T", "6"}};
+    EXPECT_EQ(db->rows(QStringLiteral("SELECT Emissao, Serie, Aliquota, TotalizadorParcial FROM "
+                                      "OrvekAnalitico ORDER BY Serie, TotalizadorParcial")),
+              others);
+    EXPECT_EQ(count("OrvekMestre"), 3);
+    EXPECT_EQ(outcome.report.masterRows, 3);
+    EXPECT_EQ(outcome.report.analyticRows, 4);
+    EXPECT_FALSE(outcome.report.complete());
+    EXPECT_EQ(outcome.report.leftOut, (std::vector<LeftOutGroup>{{kMarch1, "B"}}));
     // The reason is the engine's own text; Firebird refuses the literal before any column sees it.
     const QString reason = QString::fromUtf8([&] {
         switch (GetParam()) {
@@ -334,8 +356,32 @@ TEST_P(ExportRun, InsertTheEngineRejectsIsSkippedAloneInsideTheRunsTransaction) 
         }
         return "";
     }());
-    EXPECT_EQ(outcome.report.analyticRows, 2);
-    EXPECT_EQ(skippedRows(outcome.report), (Rows{{"2024-03-01", "A", "ICMS 12,00%", reason}}));
+    Rows skipped = skippedRows(outcome.report);
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (Rows{{"2024-03-01", "B", "3. CANCELAMENTO ICMS",
+                              "column Valor: 'abc' is not a valid floating point value"},
+                             {"2024-03-01", "B", "ICMS 12,00%", reason}}));
+
+    // Corrected at the source: the next run over the same days writes B in full, and only B.
+    ASSERT_TRUE(db->exec("UPDATE BR_ITENS_RZ SET Valor = '7,00' WHERE Descricao = 'ICMS 12,00%'"));
+    ASSERT_TRUE(
+        db->exec("UPDATE BR_ITENS_RZ SET Valor = '8,00' WHERE Descricao = '3. CANCELAMENTO ICMS'"));
+    const Outcome rerun = run();
+    EXPECT_EQ(rerun.error, QString());
+    EXPECT_TRUE(rerun.report.complete());
+    EXPECT_EQ(rerun.report.masterRows, 0);
+    EXPECT_EQ(rerun.report.analyticRows, 4);
+    EXPECT_EQ(db->rows(QStringLiteral("SELECT Emissao, Serie, Aliquota, TotalizadorParcial FROM "
+                                      "OrvekAnalitico WHERE Serie = 'B' ORDER BY "
+                                      "TotalizadorParcial")),
+              (Rows{{"2024-03-01", "B", "18", "2"},
+                    {"2024-03-01", "B", "T", "5"},
+                    {"2024-03-01", "B", "12", "7"},
+                    {"2024-03-01", "B", "CANC", "8"}}));
+    EXPECT_EQ(db->rows(QStringLiteral("SELECT Emissao, Serie, Aliquota, TotalizadorParcial FROM "
+                                      "OrvekAnalitico WHERE Serie <> 'B' ORDER BY Serie, "
+                                      "TotalizadorParcial")),
+              others);
 }
 
 // More rows than the server engines take in one round trip, with rejections inside a batch, at
@@ -364,14 +410,17 @@ TEST_P(ExportRun, RejectedItemsAmongManyAreSkippedAloneInOrder) {
     }
     ASSERT_TRUE(db->exec(items));
 
+    // A second printer's day, whose items are all taken, goes in beside it.
+    ASSERT_TRUE(db->exec("INSERT INTO BR_ITENS_RZ VALUES ('2024-03-01', 'Z', 'ICMS 1', '18,00', "
+                         "'1')"));
+
     const Outcome outcome = run();
     ASSERT_EQ(outcome.error, QString());
-    EXPECT_EQ(outcome.reported, counted(kItems));
-    EXPECT_EQ(outcome.report.analyticRows, kItems - 5);
-    EXPECT_EQ(count("OrvekAnalitico"), kItems - 5);
-    EXPECT_EQ(db->rows("SELECT Serie FROM OrvekAnalitico WHERE TotalizadorParcial IN (12, 14, 56, "
-                       "58, 99, 102, 229)"),
-              (Rows(7, QStringList{"A"})));
+    EXPECT_EQ(outcome.reported, counted(kItems + 1));
+    // A's day is left out whole: its 225 taken items are deleted again before the commit.
+    EXPECT_EQ(outcome.report.analyticRows, 1);
+    EXPECT_EQ(db->rows("SELECT Serie, TotalizadorParcial FROM OrvekAnalitico"), (Rows{{"Z", "1"}}));
+    EXPECT_EQ(outcome.report.leftOut, (std::vector<LeftOutGroup>{{kMarch1, "A"}}));
 
     // What the engine says of each rejected insert sent by itself.
     const auto engineSays = [&](int i) {

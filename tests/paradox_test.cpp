@@ -582,6 +582,59 @@ TEST_F(ParadoxRun, TwoRunsOnOneFolderNeverWriteAtOnce) {
     EXPECT_EQ(db.rows("SELECT COUNT(*) FROM OrvekMestre"), (Rows{{"2"}}));
 }
 
+// A transaction may take back rows it added (a day and printer left out whole): the file then
+// gets exactly the rows that remain, whatever gaps the removals left among the new rows.
+TEST_F(ParadoxRun, RowsAddedAndRemovedInOneTransactionNeverReachTheFile) {
+    TestDatabase db(TestBackend::Paradox);
+    db.exec("INSERT INTO OrvekAnalitico VALUES ('2024-03-01', 'OLD', 18, 1)");
+    TDatabase& connection = db.database();
+    connection.setDayTextPattern(QStringLiteral("dd/mm/yyyy"), u'/');
+    const auto insert = [&](const QString& serials) {
+        for (const QString& serial : serials.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            connection.backend().execute(
+                QStringLiteral("INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, "
+                               "TotalizadorParcial) Values('02/03/2024', '%1', 18, 1)")
+                    .arg(serial),
+                {});
+    };
+    const auto serials = [&] {
+        QStringList list;
+        for (const QStringList& row : db.rows("SELECT Serie FROM OrvekAnalitico ORDER BY Serie"))
+            list << row[0];
+        return list.join(QLatin1Char(' '));
+    };
+    // Each case adds to what the cases before it committed.
+    const struct {
+        const char* name;
+        const char* added;
+        const char* removed; // a condition on the rows
+        const char* addedAfter;
+        const char* expected;
+    } cases[] = {
+        {"a gap in the middle", "A B C", "Serie = 'B'", "", "A C OLD"},
+        {"the last new row", "D E", "Serie = 'E'", "", "A C D OLD"},
+        {"every new row", "F G", "Serie IN ('F', 'G')", "", "A C D OLD"},
+        {"added again after a removal", "H I", "Serie = 'I'", "J", "A C D H J OLD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection.startTransaction();
+        insert(QString::fromLatin1(c.added));
+        connection.backend().execute(
+            QStringLiteral("DELETE FROM OrvekAnalitico WHERE ") + QLatin1String(c.removed), {});
+        insert(QString::fromLatin1(c.addedAfter));
+        connection.commit();
+        EXPECT_EQ(serials(), QString::fromLatin1(c.expected));
+    }
+    // The file itself holds those rows, read back afresh by a new connection.
+    connection.close();
+    connection.open();
+    connection.startTransaction();
+    insert(QStringLiteral("K"));
+    connection.commit();
+    EXPECT_EQ(serials(), QStringLiteral("A C D H J K OLD"));
+}
+
 // Each pass is killed part-way, at a row and at moments that fall inside the writing of a
 // table; every table must then read back whole with the rows of its last commit, and a rerun
 // must leave what an uninterrupted run leaves.

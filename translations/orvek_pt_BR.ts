@@ -63,16 +63,6 @@
 </translation>
     </message>
     <message>
-        <source>Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names
-pt_BR, in English otherwise.
-Exit status: 0 done, 1 failed (the reason on standard error), 2 bad arguments.
-</source>
-        <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
-indicam pt_BR, e em inglês nos demais casos.
-Código de saída: 0 concluído, 1 falhou (o motivo na saída de erro), 2 argumentos inválidos.
-</translation>
-    </message>
-    <message>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Opção desconhecida &apos;%1&apos;.</translation>
     </message>
@@ -105,6 +95,10 @@ Código de saída: 0 concluído, 1 falhou (o motivo na saída de erro), 2 argume
 </translation>
     </message>
     <message>
+        <source>--inicio %1 is after --final %2: no day lies between them. Did you mean --inicio %2 --final %1?</source>
+        <translation>--inicio %1 é posterior a --final %2: não há nenhum dia entre eles. Quis dizer --inicio %2 --final %1?</translation>
+    </message>
+    <message>
         <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
 OrvekMestre and OrvekAnalitico, as the Orvek window does.
 
@@ -112,13 +106,19 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
             and printers already summarised are skipped, so a rerun over the
             same days writes nothing twice. Progress and warnings go to
             standard error; the summary (the days, the rows written per table,
-            each item skipped with its reason) to standard output.
-            --quiet     print errors only.
+            each item skipped with its reason) to standard output. A day and
+            printer with an item the run cannot write (the engine rejects it,
+            or its amount is not a number) is left out whole, its items listed
+            on standard error, and the run ends with status 3; once the items
+            are corrected in BR_ITENS_RZ, a run over the same days writes it.
+            --quiet     print errors and left-out items only.
             --json      print the summary as one JSON object: inicio, final,
                         outcome (written, already-summarised, no-reductions
-                        or failed), rows {OrvekMestre, OrvekAnalitico},
-                        skipped [{day, printer, item, reason}], warnings,
-                        durationSeconds, exitStatus and, on failure, error.
+                        or failed), complete (false when a day and printer
+                        was left out), rows {OrvekMestre, OrvekAnalitico},
+                        skipped [{day, printer, item, reason}], leftOut
+                        [{day, printer}], warnings, durationSeconds,
+                        exitStatus and, on failure, error.
             --dry-run   print every statement the run would execute, exactly
                         as it would be sent, and execute none.
   init      Create whatever the database lacks of the two summary tables, their
@@ -156,13 +156,20 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
             impressoras já resumidos são pulados, então repetir a execução nos
             mesmos dias nunca grava nada duas vezes. O progresso e os avisos vão
             para a saída de erro; o resumo (os dias, as linhas gravadas por
-            tabela, cada item pulado com o motivo) para a saída padrão.
-            --quiet     mostra apenas erros.
+            tabela, cada item pulado com o motivo) para a saída padrão. Um dia
+            e impressora com um item que a execução não consegue gravar (o
+            banco recusa a inserção, ou o valor não é um número) fica de fora
+            por inteiro, seus itens listados na saída de erro, e a execução
+            termina com código 3; corrigidos os itens em BR_ITENS_RZ, uma
+            execução nos mesmos dias o grava.
+            --quiet     mostra apenas erros e itens deixados de fora.
             --json      mostra o resumo como um objeto JSON: inicio, final,
                         outcome (written, already-summarised, no-reductions
-                        ou failed), rows {OrvekMestre, OrvekAnalitico},
-                        skipped [{day, printer, item, reason}], warnings,
-                        durationSeconds, exitStatus e, em caso de falha, error.
+                        ou failed), complete (false quando um dia e impressora
+                        ficou de fora), rows {OrvekMestre, OrvekAnalitico},
+                        skipped [{day, printer, item, reason}], leftOut
+                        [{day, printer}], warnings, durationSeconds,
+                        exitStatus e, em caso de falha, error.
             --dry-run   mostra cada comando que a execução enviaria, exatamente
                         como seria enviado, e não executa nenhum.
   init      Cria o que falta no banco das duas tabelas de resumo, seus índices
@@ -193,6 +200,22 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
                         aviso na saída de erro.
             Um período sem linhas de resumo não grava arquivo, e o diz.
 
+</translation>
+    </message>
+    <message>
+        <source>Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names
+pt_BR, in English otherwise.
+Exit status: 0 done (for export: every day and printer summarised in full),
+1 failed (the reason on standard error), 2 bad arguments (a --inicio after
+--final among them), 3 export completed with days and printers left out,
+130 and 143 stopped by Ctrl-C or SIGTERM.
+</source>
+        <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
+indicam pt_BR, e em inglês nos demais casos.
+Código de saída: 0 concluído (no export: todo dia e impressora resumido por
+inteiro), 1 falhou (o motivo na saída de erro), 2 argumentos inválidos (entre
+eles um --inicio posterior a --final), 3 export concluído com dias e
+impressoras deixados de fora, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
 </translation>
     </message>
 </context>
@@ -295,13 +318,31 @@ Inserções analíticas recusadas: %5
 </translation>
     </message>
     <message>
-        <source>--inicio %1 is after --final %2: no day lies between them, so nothing is written.</source>
-        <translation>--inicio %1 é posterior a --final %2: nenhum dia fica entre eles, então nada é gravado.</translation>
-    </message>
-    <message>
         <source>orvek-cli: another export run is writing to this database; waiting up to %1 seconds for it to end
 </source>
         <translation>orvek-cli: outra execução de exportação está gravando neste banco de dados; aguardando até %1 segundos que ela termine
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>orvek-cli: the summary is not complete: %n day(s) and printer(s) were left out whole, because of these items:
+</source>
+        <translation>
+            <numerusform>orvek-cli: o resumo não está completo: %n dia e impressora ficou de fora por inteiro, por causa destes itens:
+</numerusform>
+            <numerusform>orvek-cli: o resumo não está completo: %n dias e impressoras ficaram de fora por inteiro, por causa destes itens:
+</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>orvek-cli: correct these items in BR_ITENS_RZ and run the same days again: the days and printers left out are then summarised in full.
+</source>
+        <translation>orvek-cli: corrija estes itens em BR_ITENS_RZ e execute de novo os mesmos dias: os dias e impressoras que ficaram de fora serão então resumidos por inteiro.
+</translation>
+    </message>
+    <message>
+        <source>Days and printers left out: %1
+</source>
+        <translation>Dias e impressoras deixados de fora: %1
 </translation>
     </message>
 </context>
@@ -369,6 +410,31 @@ Already there: %2
         <translation>Criados: %1
 Já existentes: %2
 </translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoxes</name>
+    <message>
+        <source>OrvekMestre received %1 row(s) and OrvekAnalitico %2 row(s).</source>
+        <translation>OrvekMestre recebeu %1 linha(s) e OrvekAnalitico %2 linha(s).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s) and printer(s) were left out whole, because of these items:</source>
+        <translation>
+            <numerusform>%n dia e impressora ficou de fora por inteiro, por causa destes itens:</numerusform>
+            <numerusform>%n dias e impressoras ficaram de fora por inteiro, por causa destes itens:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more item(s).</source>
+        <translation>
+            <numerusform>... e mais %n item.</numerusform>
+            <numerusform>... e mais %n itens.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Correct these items in BR_ITENS_RZ and run the same range again: the days and printers left out are then summarised in full.</source>
+        <translation>Corrija estes itens em BR_ITENS_RZ e execute de novo o mesmo período: os dias e impressoras que ficaram de fora serão então resumidos por inteiro.</translation>
     </message>
 </context>
 <context>

@@ -458,14 +458,16 @@ void ParadoxBackend::writeBack() {
         if (!table.target || table.file.isEmpty())
             continue;
         const QString name = quoted(table.name);
-        const long long last =
-            singleInteger(m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
-        // The old rows are all rows less the new ones, counted without reading any row: the
-        // new rows take the rowids after the last one written, one each, and a new row removed
-        // again is refused like an old one.
+        // The old rows are all rows less the new ones, counted without reading an old row: the
+        // new rows take rowids after the last one written. A row added and removed again in
+        // the same transaction leaves a gap there, so the new rows are counted, not inferred
+        // from the last rowid.
         const long long total =
             singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1").arg(name));
-        const long long added = std::max(0LL, last - table.writtenRowid);
+        const long long added =
+            singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2")
+                                        .arg(name)
+                                        .arg(table.writtenRowid));
         if (total - added != table.info.records) {
             m_stale = true;
             throw RuntimeError(
@@ -473,8 +475,10 @@ void ParadoxBackend::writeBack() {
                             "Paradox tables, so the change was not written")
                     .arg(QFileInfo(table.file).fileName()));
         }
-        if (last <= table.writtenRowid)
+        if (added == 0)
             continue;
+        const long long last =
+            singleInteger(m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
         try {
             checkWritable(table);
             if (stampOf(table.file) != table.stamp) {

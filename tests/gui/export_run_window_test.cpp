@@ -49,6 +49,7 @@ private Q_SLOTS:
     void cleanup();
 
     void countsInTheCaptionAndReportsSuccess();
+    void runThatLeftADayOutEndsWithAWarningNotSuccess();
     void failedRunTidiesUpThenShowsTheErrorBox();
     void closeDuringARunWaitsForItsEnd_data();
     void closeDuringARunWaitsForItsEnd();
@@ -147,6 +148,49 @@ void ExportRunWindowTest::countsInTheCaptionAndReportsSuccess() {
     QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(m_boxes[1].box.text, completion().text);
     QCOMPARE(rows(QStringLiteral("OrvekMestre")), 3);
+}
+
+void ExportRunWindowTest::runThatLeftADayOutEndsWithAWarningNotSuccess() {
+    fillMarch();
+    // C's day gets two items that cannot be written, and 21 more for the list's limit on B's.
+    QVERIFY(m_data->exec("INSERT INTO BR_ITENS_RZ VALUES ('2024-03-03', 'C', 'ICMS 4,00%', "
+                         "'4,00', 'x')"));
+    QStringList items;
+    for (int i = 1; i <= 21; ++i)
+        items.append(QStringLiteral("INSERT INTO BR_ITENS_RZ VALUES ('2024-03-02', 'B', 'ICMS "
+                                    "%1', '18,00', '')")
+                         .arg(i, 2, 10, QLatin1Char('0')));
+    QVERIFY(m_data->exec(items));
+    showWindow();
+    press();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].box.icon, QMessageBox::Warning);
+    QCOMPARE(m_boxes[0].box.caption, applicationTitle());
+    QStringList expected = {
+        QStringLiteral("Processo concluído com pendências."),
+        QString(),
+        QStringLiteral("OrvekMestre received 3 row(s) and OrvekAnalitico 2 row(s)."),
+        QStringLiteral("2 day(s) and printer(s) were left out whole, because of these items:"),
+    };
+    // The source query asks for no order: compare the listed items as a set of lines.
+    const QStringList shown = m_boxes[0].box.text.split(u'\n');
+    QCOMPARE(shown.mid(0, 4), expected);
+    QCOMPARE(shown.size(), 4 + 20 + 3);
+    QCOMPARE(shown[24], QStringLiteral("... and 2 more item(s)."));
+    QCOMPARE(shown[25], QString());
+    QCOMPARE(shown[26], QStringLiteral("Correct these items in BR_ITENS_RZ and run the same range "
+                                       "again: the days and printers left out are then "
+                                       "summarised in full."));
+    for (const QString& line : shown.mid(4, 20))
+        QVERIFY2(line.startsWith(QStringLiteral("02/03/2024  B  ICMS ")) ||
+                     line == QStringLiteral("03/03/2024  C  ICMS 4,00%: column Valor: 'x' is not "
+                                            "a valid floating point value"),
+                 qPrintable(line));
+    QVERIFY(m_boxes[0].centredOnTheScreen);
+    QCOMPARE(m_boxes[0].cursor, Qt::ArrowCursor);
+    QCOMPARE(rows(QStringLiteral("OrvekMestre")), 3);
+    // A's two items; B's day and C's are left out whole.
+    QCOMPARE(rows(QStringLiteral("OrvekAnalitico")), 2);
 }
 
 void ExportRunWindowTest::failedRunTidiesUpThenShowsTheErrorBox() {
