@@ -17,6 +17,7 @@ const QString kWithSource = QStringLiteral("with-source");
 const QString kParadox = QStringLiteral("paradox");
 const QString kSaida = QStringLiteral("saida");
 const QString kAceitarPendencias = QStringLiteral("aceitar-pendencias");
+const QString kNumeroInicial = QStringLiteral("numero-inicial");
 
 // The one value of an option that must be given once.
 QString onlyValue(const QCommandLineParser& parser, const QString& option,
@@ -127,6 +128,13 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
         parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
         parser.addOption({kAceitarPendencias, QString()});
+    } else if (first == QLatin1String("mapa")) {
+        command.kind = Command::Kind::Mapa;
+        parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
+        parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
+        parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
+        parser.addOption({kNumeroInicial, QString(), QStringLiteral("N")});
+        parser.addOption({kAceitarPendencias, QString()});
     } else if (first == QLatin1String("verificar")) {
         command.kind = Command::Kind::Verificar;
         parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
@@ -142,7 +150,7 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         if (parser.isSet(kHelp))
             return {};
         if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra ||
-            command.kind == Command::Kind::Verificar)
+            command.kind == Command::Kind::Verificar || command.kind == Command::Kind::Mapa)
             expectDayValues(rest);
         // In the program's own words, so that it can be translated.
         const QStringList unknown = parser.unknownOptionNames();
@@ -181,6 +189,33 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
             throw UsageError(
                 QCoreApplication::translate("CommandLine", "--saida needs a file name"));
         break;
+    case Command::Kind::Mapa: {
+        expectDayValues(rest);
+        expectPositionals(parser, first, 0);
+        readRange(parser, settings, first, command);
+        command.acceptUnsummarised = parser.isSet(kAceitarPendencias);
+        const QStringList saida = parser.values(kSaida);
+        if (saida.size() > 1)
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--%1 is given more than once")
+                    .arg(kSaida));
+        if (saida.isEmpty() ||
+            !(saida.front().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+              saida.front().endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)))
+            throw UsageError(QCoreApplication::translate(
+                "CommandLine", "mapa needs --saida FILE.pdf or --saida FILE.csv"));
+        command.saida = saida.front();
+        if (parser.isSet(kNumeroInicial)) {
+            bool number = false;
+            command.numeroInicial = parser.value(kNumeroInicial).toInt(&number);
+            if (!number || command.numeroInicial < 1)
+                throw UsageError(QCoreApplication::translate(
+                                     "CommandLine", "--numero-inicial '%1' is not a whole number "
+                                                    "from 1 up")
+                                     .arg(parser.value(kNumeroInicial)));
+        }
+        break;
+    }
     case Command::Kind::Verificar:
         expectDayValues(rest);
         expectPositionals(parser, first, 0);
@@ -212,6 +247,8 @@ QString usageLines() {
         "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
         "                          [--aceitar-pendencias]\n"
         "       orvek-cli verificar --inicio DATE --final DATE [--json]\n"
+        "       orvek-cli mapa --inicio DATE --final DATE --saida FILE.pdf|FILE.csv\n"
+        "                      [--numero-inicial N] [--aceitar-pendencias]\n"
         "       orvek-cli --help | --version\n");
 }
 
@@ -289,6 +326,14 @@ QString helpText(const RegionalSettings& settings) {
                "            one object: inicio, final, findings and notes [{day, printer,\n"
                "            check, description, expected, found}], exitStatus. It never\n"
                "            writes.\n"
+               "  mapa      Write the Mapa Resumo ECF of the summary rows from --inicio to\n"
+               "            --final to --saida, as PDF (A4 landscape) or CSV (';' between\n"
+               "            fields, decimal comma, UTF-8): one line per printer and day with\n"
+               "            its counters, grand totals, sales, taxed bases and ICMS per rate,\n"
+               "            exempt, not taxed, tax substitution, ISSQN and valor contabil,\n"
+               "            the totals of each day and of the range. The first day is map 1,\n"
+               "            or --numero-inicial N; each later day one more. Refuses a range\n"
+               "            that is not whole, as sintegra does (--aceitar-pendencias too).\n"
                "\n") +
            dates +
            QCoreApplication::translate(

@@ -17,18 +17,19 @@ public:
 };
 
 struct Command {
-    enum class Kind { Help, Version, Export, Init, Demo, Sintegra, Verificar };
+    enum class Kind { Help, Version, Export, Init, Demo, Sintegra, Verificar, Mapa };
     Kind kind = Kind::Help;
-    QDate inicio;                    // export, sintegra
-    QDate final;                     // export, sintegra
-    bool dryRun = false;             // export
-    bool quiet = false;              // export: errors only
-    bool json = false;               // export: one JSON object on standard output
-    bool withSource = false;         // init
-    QString dir;                     // demo, as given
-    bool paradox = false;            // demo
-    QString saida;                   // sintegra: the file, or empty for standard output
-    bool acceptUnsummarised = false; // sintegra: --aceitar-pendencias
+    QDate inicio;            // export, sintegra
+    QDate final;             // export, sintegra
+    bool dryRun = false;     // export
+    bool quiet = false;      // export: errors only
+    bool json = false;       // export: one JSON object on standard output
+    bool withSource = false; // init
+    QString dir;             // demo, as given
+    bool paradox = false;    // demo
+    QString saida;           // sintegra: the file, or empty for standard output; mapa: the file
+    bool acceptUnsummarised = false; // sintegra, mapa: --aceitar-pendencias
+    int numeroInicial = 1;           // mapa: the first day's map number
 };
 
 // Reads the arguments (the program's own name first). Days are YYYY-MM-DD or the short date of
