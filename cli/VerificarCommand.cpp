@@ -75,8 +75,11 @@ QJsonObject jsonOf(const Finding& finding) {
 int runVerificarCommand(QDate inicio, QDate final, bool json, const RegionalSettings& settings) {
     CommandComponents components;
     components.open();
-    const std::vector<Finding> all =
+    std::vector<Finding> all =
         verify(readVerificationData(components.database(), inicio, final), inicio, final, settings);
+    // The findings first: a reader should not have to look for them among the notes.
+    std::stable_partition(
+        all.begin(), all.end(), [](const Finding& f) { return !f.note; });
     const auto findings =
         qsizetype(std::count_if(all.begin(), all.end(), [](const Finding& f) { return !f.note; }));
     const qsizetype notes = qsizetype(all.size()) - findings;

@@ -9,8 +9,8 @@ struct RegionalSettings;
 constexpr int kFindingsStatus = 4;
 
 // Checks inicio..final on the connection ./Vendrake.ini configures (source values read by
-// settings) and prints every finding and note on standard output: a table on a terminal, one
-// line each otherwise, or one JSON object with json. Never writes to the database. Returns 0
-// when there is no finding, kFindingsStatus when there is one; throws RuntimeError when the
-// check could not run.
+// settings) and prints every finding, then every note, on standard output: a table on a
+// terminal, one line each otherwise, or one JSON object with json. Never writes to the database.
+// Returns 0 when there is no finding, kFindingsStatus when there is one; throws RuntimeError when
+// the check could not run.
 int runVerificarCommand(QDate inicio, QDate final, bool json, const RegionalSettings& settings);
