@@ -154,13 +154,7 @@ TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
         {{"sintegra", "--final", kMarch31}, "sintegra needs --inicio DATE"},
         {{"sintegra", "--inicio", kMarch1, "--final", kMarch31, "--saida", "a", "--saida", "b"},
          "--saida is given more than once"},
-        {{"sintegra", "--inicio", kMarch31, "--final", kMarch1},
-         "--inicio 2024-03-31 is after --final 2024-03-01: no day lies between them. Did you "
-         "mean --inicio 2024-03-01 --final 2024-03-31?"},
         {{"verificar", "--inicio", kMarch1}, "verificar needs --final DATE"},
-        {{"verificar", "--inicio", kMarch31, "--final", kMarch1},
-         "--inicio 2024-03-31 is after --final 2024-03-01: no day lies between them. Did you "
-         "mean --inicio 2024-03-01 --final 2024-03-31?"},
         {{"verificar", "--inicio", kMarch1, "--final", kMarch31, "--saida", "x"},
          "verificar: Unknown option 'saida'."},
         {{"mapa", "--inicio", kMarch1, "--final", kMarch31},
@@ -170,9 +164,6 @@ TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
         {{"mapa", "--inicio", kMarch1, "--final", kMarch31, "--saida", "m.pdf", "--numero-inicial",
           "0"},
          "--numero-inicial '0' is not a whole number from 1 up"},
-        {{"mapa", "--inicio", kMarch31, "--final", kMarch1, "--saida", "m.csv"},
-         "--inicio 2024-03-31 is after --final 2024-03-01: no day lies between them. Did you "
-         "mean --inicio 2024-03-01 --final 2024-03-31?"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -988,7 +979,7 @@ TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeIsAUsageErr
     ASSERT_EQ(runCli({"init", "--with-source"}, work.path()).status, 0);
 
     // Swapped by a scheduler's script, the range would select nothing and look like a success.
-    for (const char* command : {"export", "sintegra"}) {
+    for (const char* command : {"export", "sintegra", "verificar", "mapa"}) {
         const Result reversed =
             runCli({command, "--inicio", kMarch31, "--final", kMarch1}, work.path());
         EXPECT_EQ(reversed.status, 2) << command;
