@@ -15,30 +15,39 @@
 #include <memory>
 #include <optional>
 
+QStringList masterItemColumns() {
+    return {
+        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                       "DESCRICAO = '3. Contador de Reduções Z') Reducoes,"),
+        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                       "DESCRICAO = '2. Contador de Reinício de Operação') Reinicio,"),
+        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                       "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta,"),
+        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                       "DESCRICAO = '1. TOTALIZADOR GERAL') TotalizadorGeral"),
+    };
+}
+
 namespace {
 
 // The reductions of the days asked for that have no master row yet, each with the four items
 // the master row carries (NULL when the reduction lacks that item).
-const QStringList kQOrvekMestreSql = {
-    QStringLiteral("SELECT DATA_MOVIMENTO, SERIAL, N_CAIXA, COO_INICIAL, COO_FINAL, MODELO,"),
-    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '3. Contador de Reduções Z') Reducoes,"),
-    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '2. Contador de Reinício de Operação') Reinicio,"),
-    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta,"),
-    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '1. TOTALIZADOR GERAL') TotalizadorGeral"),
-    QStringLiteral("FROM BR_REDUCAOZ"),
-    QStringLiteral("WHERE BR_REDUCAOZ.Data_Movimento BETWEEN :Inicio AND :Final"),
-    QStringLiteral("  AND NOT Exists (SELECT Emissao FROM OrvekMestre WHERE OrvekMestre.Emissao = "
-                   "BR_REDUCAOZ.DATA_MOVIMENTO AND OrvekMestre.Serie = BR_REDUCAOZ.SERIAL)"),
-    QString(),
-};
+const QStringList kQOrvekMestreSql =
+    QStringList{
+        QStringLiteral("SELECT DATA_MOVIMENTO, SERIAL, N_CAIXA, COO_INICIAL, COO_FINAL, MODELO,")} +
+    masterItemColumns() +
+    QStringList{
+        QStringLiteral("FROM BR_REDUCAOZ"),
+        QStringLiteral("WHERE BR_REDUCAOZ.Data_Movimento BETWEEN :Inicio AND :Final"),
+        QStringLiteral(
+            "  AND NOT Exists (SELECT Emissao FROM OrvekMestre WHERE OrvekMestre.Emissao "
+            "= BR_REDUCAOZ.DATA_MOVIMENTO AND OrvekMestre.Serie = BR_REDUCAOZ.SERIAL)"),
+        QString(),
+    };
 
 const QString kInsertHead = QStringLiteral(
     "INSERT INTO OrvekMestre(Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, "
