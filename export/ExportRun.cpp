@@ -30,6 +30,21 @@ void configureSourceQueries(TQuery& qOrvekMestre, TQuery& qOrvekAnalitico, TData
     configureQOrvekAnalitico(qOrvekAnalitico);
 }
 
+std::unique_ptr<RunLock> lockRunOf(const PassContext& context, const ExportHooks& hooks) {
+    if (!context.statements.executes())
+        return nullptr;
+    // Opened here (as preparing the first query would) so that the lock has a connection.
+    context.database.open();
+    RunLockWait wait;
+    wait.limit = hooks.runLockLimit;
+    wait.waiting = [&](std::chrono::milliseconds elapsed) {
+        if (hooks.waiting)
+            hooks.waiting(elapsed);
+        context.checkInterruption();
+    };
+    return context.database.backend().lockRun(wait);
+}
+
 ExportReport runExport(const ExportComponents& components, QDate inicio, QDate final,
                        const RegionalSettings& settings, const ExportHooks& hooks) {
     components.database.setDayTextPattern(settings.shortDatePattern, settings.dateSeparator);
@@ -41,28 +56,17 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
                         hooks.progress,
                         hooks.statements ? *hooks.statements : executing,
                         hooks.interrupted,
+                        {},
+                        false,
                         {}};
     context.checkInterruption();
     // Two runs at once would each find the same rows unsummarised and write them twice. The
     // lock is released after the analytic pass's commit, when this object goes.
     std::unique_ptr<RunLock> runLock;
-    if (context.statements.executes()) {
-        // Opened here (as preparing the first query would) so that the lock has a connection.
-        components.database.open();
-    }
     try {
         // Inside, so that a database without the source tables is named as such before the
         // lock's own complaint (a Firebird database lacking its lock table).
-        if (context.statements.executes()) {
-            RunLockWait wait;
-            wait.limit = hooks.runLockLimit;
-            wait.waiting = [&](std::chrono::milliseconds elapsed) {
-                if (hooks.waiting)
-                    hooks.waiting(elapsed);
-                context.checkInterruption();
-            };
-            runLock = components.database.backend().lockRun(wait);
-        }
+        runLock = lockRunOf(context, hooks);
         // Both counted before anything is written: the master pass writes nothing the analytic
         // query reads, so its count still holds when its pass starts.
         if (hooks.total)

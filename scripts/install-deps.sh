@@ -4,8 +4,9 @@
 #   install-deps.sh run    building Orvek and orvek-cli and running them on every back-end's
 #                          client side: compilers, Qt, SQLite, inih and the Qt SQL drivers
 #   install-deps.sh test   (the default) the above, and what the tests and the package check
-#                          use: the database servers, GoogleTest, Xvfb, clang-format, lintian
-#                          and the validators of the desktop files and manual pages
+#                          use: the database servers, GoogleTest, Xvfb, clang-format, lintian,
+#                          the validators of the desktop files and manual pages, and
+#                          poppler-utils, whose pdftotext reads the Mapa Resumo back
 set -euo pipefail
 
 mode=${1:-test}
@@ -19,7 +20,7 @@ test_packages=(
   clang-format libgtest-dev qt6-base-private-dev
   unixodbc unixodbc-dev odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils
-  xvfb xauth
+  xvfb xauth poppler-utils
   file lintian desktop-file-utils appstream man-db
 )
 case $mode in

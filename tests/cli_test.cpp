@@ -9,6 +9,7 @@
 #include "export/DemoData.h"
 #include "export/ExportRun.h"
 #include "export/MasterPass.h"
+#include "export/PlainDecimal.h"
 #include "export/RegionalSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -26,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +41,14 @@ const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --f
                                       "       orvek-cli sintegra --inicio DATE --final DATE "
                                       "[--saida FILE]\n"
                                       "                          [--aceitar-pendencias]\n"
+                                      "       orvek-cli refazer --inicio DATE --final DATE "
+                                      "[--serie SERIAL] [--dry-run]\n"
+                                      "       orvek-cli verificar --inicio DATE --final DATE "
+                                      "[--json]\n"
+                                      "       orvek-cli mapa --inicio DATE --final DATE --saida "
+                                      "FILE.pdf|FILE.csv\n"
+                                      "                      [--numero-inicial N] "
+                                      "[--aceitar-pendencias]\n"
                                       "       orvek-cli --help | --version\n");
 const QString kMarch1 = QStringLiteral("2024-03-01");
 const QString kMarch31 = QStringLiteral("2024-03-31");
@@ -65,6 +75,8 @@ void startCli(QProcess& process, const QStringList& arguments, const QString& di
         const qsizetype eq = setting.indexOf(u'=');
         if (eq + 1 < setting.size())
             environment.insert(setting.left(eq), setting.mid(eq + 1));
+        else
+            environment.remove(setting.left(eq));
     }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir);
@@ -144,6 +156,16 @@ TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
         {{"sintegra", "--final", kMarch31}, "sintegra needs --inicio DATE"},
         {{"sintegra", "--inicio", kMarch1, "--final", kMarch31, "--saida", "a", "--saida", "b"},
          "--saida is given more than once"},
+        {{"verificar", "--inicio", kMarch1}, "verificar needs --final DATE"},
+        {{"verificar", "--inicio", kMarch1, "--final", kMarch31, "--saida", "x"},
+         "verificar: Unknown option 'saida'."},
+        {{"mapa", "--inicio", kMarch1, "--final", kMarch31},
+         "mapa needs --saida FILE.pdf or --saida FILE.csv"},
+        {{"mapa", "--inicio", kMarch1, "--final", kMarch31, "--saida", "mapa.txt"},
+         "mapa needs --saida FILE.pdf or --saida FILE.csv"},
+        {{"mapa", "--inicio", kMarch1, "--final", kMarch31, "--saida", "m.pdf", "--numero-inicial",
+          "0"},
+         "--numero-inicial '0' is not a whole number from 1 up"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -466,7 +488,7 @@ TEST(CliSintegra, WritesTheFileWholeRefusesWithoutWritingAndNotesAnEmptyRange) {
 // reduction not summarised yet, each stop the command with the way out; the second can be let
 // through on request.
 TEST_F(CliOnEmbeddedDatabase, SintegraRefusesDaysThatAreNotWhole) {
-    // The fixture's days of A and B: B's only item has no amount and is left out.
+    // The fixture's days of A and B: B's items are left out.
     runCli(exportArguments(), work.path());
     ASSERT_EQ(count(QStringLiteral("OrvekMestre")), 2);
     db->exec("DELETE FROM OrvekAnalitico WHERE Serie = 'A'");
@@ -695,6 +717,204 @@ TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
         ASSERT_EQ(records[i], expected[i]) << "record " << i + 1;
 }
 
+// The first value of a statement on an SQLite file, on a connection of its own that is gone
+// before orvek-cli runs.
+QString sqliteValue(const QString& database, const QString& sql) {
+    QString value;
+    {
+        QSqlDatabase connection =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspection"));
+        connection.setDatabaseName(database);
+        EXPECT_TRUE(connection.open());
+        QSqlQuery statement(connection);
+        EXPECT_TRUE(statement.exec(sql)) << sql.toStdString();
+        if (statement.next())
+            value = statement.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspection"));
+    return value;
+}
+
+// A demonstration folder whose days are all summarised; *inicio and *final receive its range.
+QString summarisedDemo(const QTemporaryDir& work, QString* inicio, QString* final) {
+    const QString demo = QDir(work.path()).filePath(QStringLiteral("demo"));
+    EXPECT_EQ(runCli({QStringLiteral("demo"), demo}, work.path()).status, 0);
+    const QString database = QDir(demo).filePath(QStringLiteral("Confeccao.db"));
+    *inicio = sqliteValue(database, QStringLiteral("SELECT Min(DATA_MOVIMENTO) FROM BR_REDUCAOZ"));
+    *final = sqliteValue(database, QStringLiteral("SELECT Max(DATA_MOVIMENTO) FROM BR_REDUCAOZ"));
+    EXPECT_EQ(runCli({QStringLiteral("export"), QStringLiteral("--inicio"), *inicio,
+                      QStringLiteral("--final"), *final},
+                     demo)
+                  .status,
+              0);
+    return demo;
+}
+
+// verificar on a demonstration month: clean, then with a day whose analytic rows are lost; a
+// finding changes the exit status, notes do not, and nothing is written.
+TEST(CliVerificar, ACleanMonthExits0AndAFindingExits4InEveryForm) {
+    QTemporaryDir work;
+    QString inicio;
+    QString final;
+    const QString demo = summarisedDemo(work, &inicio, &final);
+    const QString database = QDir(demo).filePath(QStringLiteral("Confeccao.db"));
+    const auto query = [&](const QString& sql) { return sqliteValue(database, sql); };
+    const QStringList range = {QStringLiteral("--inicio"), inicio, QStringLiteral("--final"),
+                               final};
+
+    const Result clean = runCli(QStringList{QStringLiteral("verificar")} + range, demo);
+    EXPECT_EQ(clean.status, 0) << clean.out.toStdString();
+    EXPECT_EQ(clean.err, QString());
+    // The demo's printers print reports between two days: gaps in the operation counter, notes.
+    const QStringList lines = clean.out.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(0, lines.size() - 1))
+        EXPECT_TRUE(
+            line.contains(QStringLiteral(" operation counter (COO) (note): expected first ")) ||
+            line.contains(QStringLiteral(" grand total (GT) (note): ")))
+            << line.toStdString();
+    EXPECT_EQ(lines.back(), QStringLiteral("From %1 to %2: 0 finding(s), %3 note(s).")
+                                .arg(inicio, final)
+                                .arg(lines.size() - 1));
+
+    const QString lost =
+        query(QStringLiteral("SELECT Serie FROM OrvekMestre WHERE Emissao = '%1' ORDER BY Serie")
+                  .arg(final));
+    query(QStringLiteral("DELETE FROM OrvekAnalitico WHERE Emissao = '%1' AND Serie = '%2'")
+              .arg(final, lost));
+    const QString before = query(QStringLiteral("SELECT Count(*) FROM OrvekAnalitico"));
+    const Result found = runCli(QStringList{QStringLiteral("verificar")} + range, demo);
+    EXPECT_EQ(found.status, 4);
+    const QString finding = QStringLiteral("%1 %2 summary vs source: expected rows in "
+                                           "OrvekAnalitico, found none")
+                                .arg(final, lost);
+    EXPECT_TRUE(found.out.split(u'\n').contains(finding)) << found.out.toStdString();
+    EXPECT_TRUE(found.out.contains(QStringLiteral(": 1 finding(s), ")));
+
+    const Result json =
+        runCli(QStringList{QStringLiteral("verificar"), QStringLiteral("--json")} + range, demo);
+    EXPECT_EQ(json.status, 4);
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(object.value(QStringLiteral("exitStatus")).toInt(), 4);
+    EXPECT_EQ(object.value(QStringLiteral("findings")).toArray(),
+              (QJsonArray{QJsonObject{{"day", final},
+                                      {"printer", lost},
+                                      {"check", "summary-vs-source"},
+                                      {"description", "summary vs source"},
+                                      {"expected", "rows in OrvekAnalitico"},
+                                      {"found", "none"}}}));
+    EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM OrvekAnalitico")), before);
+}
+
+// The fields of a CSV line of the map (no field of the demo is quoted).
+QStringList csvFields(const QString& line) {
+    return line.split(u';');
+}
+
+// mapa on a demonstration month as a scheduler runs it, with no display and no platform chosen:
+// the range's totals in the CSV and in the PDF's text are the summary tables' sums; a reduction
+// not summarised stops it unless it is let through.
+TEST(CliMapa, TotalsOfTheCsvAndThePdfAreTheSummaryTablesSums) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir work;
+    QString inicio;
+    QString final;
+    const QString demo = summarisedDemo(work, &inicio, &final);
+    const QString database = QDir(demo).filePath(QStringLiteral("Confeccao.db"));
+    const Locale headless =
+        kBrazilInEnglish +
+        Locale{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR="};
+    const QStringList range = {QStringLiteral("mapa"), QStringLiteral("--inicio"), inicio,
+                               QStringLiteral("--final"), final};
+
+    const QString csvFile = QDir(work.path()).filePath(QStringLiteral("mapa.csv"));
+    const Result csv = runCli(range + QStringList{"--saida", csvFile}, demo, {}, headless);
+    ASSERT_EQ(csv.status, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.err, QString());
+    const QByteArray bytes = fileBytes(csvFile);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    const QStringList header = csvFields(lines.front());
+    const QStringList totals = csvFields(lines[lines.size() - 2]);
+    ASSERT_EQ(totals.value(1), QStringLiteral("Totais do período"));
+    const auto total = [&](const QString& column) { return totals.value(header.indexOf(column)); };
+    // Sums in cents, each value rounded to the cent as the engine keeps it.
+    const auto cents = [&](const QString& sql) {
+        return sqliteValue(database, QStringLiteral("SELECT CAST(Coalesce(Sum(Round(%1 * 100)), 0) "
+                                                    "AS INTEGER) FROM %2")
+                                         .arg(sql.section(u'|', 0, 0), sql.section(u'|', 1)))
+            .toLongLong();
+    };
+    const auto code = [&](const char* aliquota) {
+        return cents(QStringLiteral("TotalizadorParcial|OrvekAnalitico WHERE Aliquota = '%1'")
+                         .arg(QLatin1String(aliquota)));
+    };
+    const qint64 gross = cents(QStringLiteral("VendaBruta|OrvekMestre"));
+    const qint64 net = gross - code("CANC") - code("DESC");
+    const struct {
+        QString column;
+        qint64 cents;
+    } sums[] = {{"Venda bruta", gross},        {"Cancelamentos", code("CANC")},
+                {"Descontos", code("DESC")},   {"Venda líquida", net},
+                {"Base 7,00%", code("7")},     {"Base 12,00%", code("12")},
+                {"Base 17,00%", code("17")},   {"Base 18,00%", code("18")},
+                {"Base 25,00%", code("25")},   {"Isentas", code("T")},
+                {"Não tributadas", code("N")}, {"Substituição tributária", code("F")},
+                {"ISSQN", code("ISS")},        {"Valor contábil", net - code("ISS")}};
+    for (const auto& sum : sums)
+        EXPECT_EQ(total(sum.column), brazilianCentsText(sum.cents)) << sum.column.toStdString();
+
+    const QString pdfFile = QDir(work.path()).filePath(QStringLiteral("mapa.pdf"));
+    const Result pdf = runCli(range + QStringList{"--saida", pdfFile, "--numero-inicial", "120"},
+                              demo, {}, headless);
+    ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
+    EXPECT_EQ(pdf.err, QString());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages.front().trimmed().startsWith(QStringLiteral("Mapa Resumo ECF")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mapa nº 120 — ")));
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("Página %1 de %1").arg(pages.size())));
+    // The range's totals, one table after the other, read back in the CSV's order.
+    QStringList printed;
+    for (const QString& line : text.split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (line.trimmed().startsWith(QStringLiteral("Totais do período")) && fields.size() > 3)
+            printed += fields.mid(3);
+    }
+    QStringList amounts;
+    for (const QString& field : totals.mid(2))
+        if (!field.isEmpty())
+            amounts << field;
+    EXPECT_EQ(printed, amounts);
+
+    // A reduction that arrives after the export: no map, unless it is let through.
+    sqliteValue(database, QStringLiteral("INSERT INTO BR_REDUCAOZ VALUES ('%1', 'NOVA', '9', 1, "
+                                         "2, 'MP-20')")
+                              .arg(final));
+    const QString refusedFile = QDir(work.path()).filePath(QStringLiteral("recusado.pdf"));
+    const Result refused = runCli(range + QStringList{"--saida", refusedFile}, demo, {}, headless);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.split(u'\n').mid(0, 2),
+              (QStringList{"orvek-cli: No Mapa Resumo ECF was written: the summary of these days "
+                           "is not whole",
+                           QStringLiteral("  %1 NOVA: a Z reduction in BR_REDUCAOZ that "
+                                          "OrvekMestre lacks (not summarised)")
+                               .arg(final)}));
+    EXPECT_FALSE(QFileInfo::exists(refusedFile));
+    const Result accepted = runCli(
+        range + QStringList{"--saida", refusedFile, "--aceitar-pendencias"}, demo, {}, headless);
+    EXPECT_EQ(accepted.status, 0);
+    EXPECT_TRUE(
+        accepted.err.startsWith(QStringLiteral("orvek-cli: warning: %1 NOVA: ").arg(final)));
+    EXPECT_TRUE(QFileInfo::exists(refusedFile));
+}
+
 // What a scheduler's log and a monitoring script rely on.
 TEST_F(CliOnEmbeddedDatabase, QuietPrintsNothingButErrors) {
     ASSERT_TRUE(db->exec("DELETE FROM BR_ITENS_RZ WHERE Serial = 'B' AND Aliquota <> ''"));
@@ -778,7 +998,7 @@ TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeIsAUsageErr
     ASSERT_EQ(runCli({"init", "--with-source"}, work.path()).status, 0);
 
     // Swapped by a scheduler's script, the range would select nothing and look like a success.
-    for (const char* command : {"export", "sintegra"}) {
+    for (const char* command : {"export", "sintegra", "verificar", "mapa"}) {
         const Result reversed =
             runCli({command, "--inicio", kMarch31, "--final", kMarch1}, work.path());
         EXPECT_EQ(reversed.status, 2) << command;
