@@ -1,5 +1,7 @@
 #include "DatePicker.h"
 
+#include "export/RegionalSettings.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -47,16 +49,35 @@ bool twoDigitYear(const QString& format) {
     return false;
 }
 
+// The widest text a format gives in the picker's font (digits are of one width in the fonts a
+// desktop offers, so the largest day, month and year stand for all).
+int widestText(const QDateEdit& picker, const QString& format) {
+    return picker.fontMetrics().horizontalAdvance(QDate(2088, 12, 28).toString(format));
+}
+
+bool isDigit(QChar key) {
+    return key >= u'0' && key <= u'9';
+}
+
 } // namespace
 
 DatePicker::DatePicker(QDate date, QWidget* parent) : QDateEdit(date, parent) {
-    setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    setDisplayFormat(numericShortDateFormat(QLocale::system()));
     // Left to right, the calendar drops down aligned with the field's left edge.
     setLayoutDirection(Qt::LeftToRight);
     setCalendarPopup(true);
     auto* style = new PickerStyle;
     style->setParent(this);
     setStyle(style);
+    // A click in the text goes to the line edit, not to this widget, and chooses a section.
+    lineEdit()->installEventFilter(this);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        forgetTyping();
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void DatePicker::openCalendar() {
@@ -104,17 +125,52 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     if (text.size() == 1 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
         !isReadOnly()) {
         const QChar typed = text.front();
-        if (typed >= u'0' && typed <= u'9') {
-            typeDigit(typed.digitValue());
-            return;
-        }
-        if (typed.isPrint() && !typed.isLetterOrNumber()) {
-            typeSeparator();
+        if (isDigit(typed) || (typed.isPrint() && !typed.isLetterOrNumber())) {
+            typeKey(isDigit(typed) ? typed : QChar(u'/'));
             return;
         }
     }
     forgetTyping();
     QDateEdit::keyPressEvent(event);
+}
+
+void DatePicker::typeKey(QChar key) {
+    if (m_firstSection < 0) {
+        m_firstSection = currentSectionIndex();
+        m_dateBefore = date();
+    }
+    m_keys += key;
+    if (m_firstSection > 0 && runsPastTheEnd(key)) {
+        typeAgainFromTheFirstSection();
+        return;
+    }
+    if (isDigit(key))
+        typeDigit(key.digitValue());
+    else
+        typeSeparator();
+}
+
+bool DatePicker::runsPastTheEnd(QChar key) const {
+    if (currentSectionIndex() + 1 < sectionCount())
+        return false;
+    // A separator right after the picker moved on to the last section only confirms the move.
+    return m_lastFilled || (!isDigit(key) && !m_typed.isEmpty());
+}
+
+void DatePicker::typeAgainFromTheFirstSection() {
+    const QString keys = m_keys;
+    m_typed.clear();
+    m_movedOn = false;
+    m_lastFilled = false;
+    m_typedDay = 0;
+    setDate(m_dateBefore);
+    moveToSection(0);
+    for (const QChar key : keys)
+        if (isDigit(key))
+            typeDigit(key.digitValue());
+        else
+            typeSeparator();
+    m_firstSection = 0;
 }
 
 void DatePicker::typeDigit(int digit) {
@@ -124,13 +180,18 @@ void DatePicker::typeDigit(int digit) {
         return;
     m_typed += QChar(u'0' + digit);
     m_movedOn = false;
+    m_lastFilled = false;
     const int value = m_typed.toInt();
     const bool lastSection = index + 1 >= sectionCount();
 
     const QDate current = date();
     int year = current.year();
     int month = current.month();
-    int day = m_typedDay > 0 ? m_typedDay : current.day();
+    // The day as typed, else as it was before the typing: a year passed through on the way (2002
+    // on the way to 2028) must not leave 29 February cut to the 28th.
+    int day = m_typedDay > 0           ? m_typedDay
+              : m_dateBefore.isValid() ? m_dateBefore.day()
+                                       : current.day();
     bool full = false;
     switch (section) {
     case DaySection:
@@ -166,6 +227,7 @@ void DatePicker::typeDigit(int digit) {
             m_movedOn = true;
             return;
         }
+        m_lastFilled = true;
     }
     moveToSection(index);
 }
@@ -175,6 +237,7 @@ void DatePicker::typeSeparator() {
     if (m_movedOn)
         return;
     m_typed.clear();
+    m_lastFilled = false;
     const int next = currentSectionIndex() + 1;
     if (next < sectionCount()) {
         moveToSection(next);
@@ -195,7 +258,10 @@ void DatePicker::moveToSection(int index) {
 void DatePicker::forgetTyping() {
     m_typed.clear();
     m_movedOn = false;
+    m_lastFilled = false;
     m_typedDay = 0;
+    m_keys.clear();
+    m_firstSection = -1;
 }
 
 void DatePicker::focusInEvent(QFocusEvent* event) {
@@ -206,4 +272,21 @@ void DatePicker::focusInEvent(QFocusEvent* event) {
 void DatePicker::mousePressEvent(QMouseEvent* event) {
     forgetTyping();
     QDateEdit::mousePressEvent(event);
+}
+
+void DatePicker::resizeEvent(QResizeEvent* event) {
+    QDateEdit::resizeEvent(event);
+    // A long short date (a month name, many blanks) would be cut off by the field's edge: the
+    // numeric day/month/year then takes its place.
+    const QString localeFormat = numericShortDateFormat(QLocale::system());
+    const QMargins margins = lineEdit()->textMargins();
+    // QLineEdit keeps two pixels of its own on either side of the text.
+    const int room = lineEdit()->contentsRect().width() - margins.left() - margins.right() - 4;
+    const QString format =
+        widestText(*this, localeFormat) <= room ||
+                widestText(*this, localeFormat) <= widestText(*this, dayMonthYearFormat())
+            ? localeFormat
+            : dayMonthYearFormat();
+    if (displayFormat() != format)
+        setDisplayFormat(format);
 }

@@ -3,6 +3,7 @@
 #include "AppTitle.h"
 #include "Display.h"
 #include "export/ExportReport.h"
+#include "export/RegionalSettings.h"
 #include "export/ValueText.h"
 
 #include <QCoreApplication>
@@ -85,7 +86,7 @@ MessageBoxRequest incompleteRunBox(const ExportReport& report, const RegionalSet
         const SkippedItem& item = report.skipped[size_t(i)];
         lines.append(
             QStringLiteral("%1  %2  %3: %4")
-                .arg(dateText(item.day, settings), item.serial, item.descricao, item.reason));
+                .arg(dayInSentence(item.day, settings), item.serial, item.descricao, item.reason));
     }
     if (qsizetype(report.skipped.size()) > shown)
         lines.append(QCoreApplication::translate("MessageBoxes", "... and %n more item(s).",
@@ -96,4 +97,15 @@ MessageBoxRequest incompleteRunBox(const ExportReport& report, const RegionalSet
         "MessageBoxes", "Correct these items in BR_ITENS_RZ and run the same range again: the "
                         "days and printers left out are then summarised in full."));
     return {QMessageBox::Warning, applicationTitle(), lines.join(u'\n')};
+}
+
+QString decimalPointHint(const RegionalSettings& settings, const QStringList& reasons) {
+    if (!decimalCommaRefused(settings, reasons))
+        return {};
+    return QCoreApplication::translate(
+               "MessageBoxes",
+               "These regional settings read numbers with a decimal point ('%1'), so amounts "
+               "written as '12,00' are refused. Start the program under Brazilian settings: "
+               "env LC_ALL=pt_BR.UTF-8 Orvek")
+        .arg(settings.decimalSeparator);
 }

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -34,6 +35,12 @@ MessageBoxRequest errorBox(const QString& message);
 
 // The end of a run that left days and printers out: a warning icon, the application title as
 // caption, "Processo concluído com pendências." and then the rows each table received, how many
-// days and printers were left out, the items that kept them out (day by settings, printer, item
-// name, reason; the first 20, then how many more) and what to do next.
+// days and printers were left out, the items that kept them out (day by settings with a
+// four-digit year, printer, item name, reason; the first 20, then how many more) and what to do
+// next.
 MessageBoxRequest incompleteRunBox(const ExportReport& report, const RegionalSettings& settings);
+
+// When reasons (refused values' messages) show amounts written with a decimal comma that
+// settings could not read (rates, which end a run), the sentence naming the regional settings
+// to start the window under; else an empty text.
+QString decimalPointHint(const RegionalSettings& settings, const QStringList& reasons);

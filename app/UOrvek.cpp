@@ -177,11 +177,16 @@ TFOrvek::~TFOrvek() {
 }
 
 void TFOrvek::FormCreate() {
-    const bool settingsFileFound = applySettingsFile(*Database1);
+    m_settingsFileFound = applySettingsFile(*Database1);
+    // Applied as it is, but said: the working folder it leads to is seldom the shop's database.
+    const QString settingsFile = QStringLiteral("./Vendrake.ini");
+    const QString warning = unknownTipoWarning(readConnectionSettings(settingsFile), settingsFile);
+    if (!warning.isEmpty())
+        m_environment.showMessageBox(nullptr, {QMessageBox::Warning, applicationTitle(), warning});
     try {
         Database1->open();
     } catch (const RuntimeError& error) {
-        if (settingsFileFound)
+        if (m_settingsFileFound)
             throw;
         // The engine's sentence keeps the full stop the error box would have given it.
         throw RuntimeError(withFullStop(error.message()) + u'\n' + missingSettingsFileNote());
@@ -196,7 +201,15 @@ void TFOrvek::BBExecutarClick() {
     if (m_running)
         return;
     // The export run goes inside runHandler, so that its failures reach the error box.
-    runHandler([this] { exportRun(); });
+    runHandler([this] {
+        try {
+            exportRun();
+        } catch (const Interrupted&) {
+            throw;
+        } catch (const RuntimeError& error) {
+            throw RuntimeError(withRunAdvice(error.message()));
+        }
+    });
     if (m_closePending) {
         m_closePending = false;
         close();
@@ -207,7 +220,7 @@ void TFOrvek::exportRun() {
     const QDate inicio = DTPInicio->date();
     const QDate final = DTPFinal->date();
     // The host's settings as they are now: a change made since the last run applies.
-    const RegionalSettings settings = regionalSettingsFromHost();
+    const RegionalSettings settings = m_environment.regionalSettings();
     ExportReport report;
     {
         const RunningFlag running(m_running);
@@ -257,6 +270,18 @@ void TFOrvek::exportRun() {
                      ? MessageBoxRequest{QMessageBox::NoIcon, applicationTitle(),
                                          QStringLiteral("Processo realizado com sucesso.")}
                      : incompleteRunBox(report, settings));
+}
+
+QString TFOrvek::withRunAdvice(const QString& message) const {
+    QString text = message;
+    // The defaults name a Windows folder: a run that fails on them says where the settings
+    // were looked for.
+    if (!m_settingsFileFound && !text.contains(missingSettingsFileNote()))
+        text = withFullStop(text) + u'\n' + missingSettingsFileNote();
+    const QString hint = decimalPointHint(m_environment.regionalSettings(), {message});
+    if (!hint.isEmpty())
+        text = withFullStop(text) + u'\n' + hint;
+    return text;
 }
 
 void TFOrvek::stopRequested(int signal) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MessageBoxes.h"
+#include "export/RegionalSettings.h"
 #include "export/StopSignals.h"
 
 #include <QDate>
@@ -17,7 +18,7 @@ class TContarRegistro;
 class TDatabase;
 class TQuery;
 
-// What the window reads from outside itself. Tests replace both.
+// What the window reads from outside itself. Tests replace them.
 struct TFOrvekEnvironment {
     // Today's date, read by FormCreate.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -26,6 +27,8 @@ struct TFOrvekEnvironment {
     // The stop signal (SIGINT, SIGTERM) the program has received, or 0; a run checks it between
     // rows.
     std::function<int()> stopSignal = [] { return StopSignals::received(); };
+    // The host's regional settings, read when a run starts.
+    std::function<RegionalSettings()> regionalSettings = regionalSettingsFromHost;
 };
 
 class TFOrvek final : public QWidget {
@@ -75,6 +78,10 @@ private:
     // Enter (key 13) becomes key 0 and moves the focus to the next tab stop after sender.
     void FormKeyPress(QWidget* sender, QChar& key);
 
+    // A failed run's message with what the user can do about it: where the settings file was
+    // looked for when there was none, and the regional settings that read a decimal comma when
+    // amounts were refused for one.
+    QString withRunAdvice(const QString& message) const;
     // Runs a handler; a failure that leaves it is shown in the error box, and the window goes on.
     void runHandler(const std::function<void()>& handler);
     QWidget* nextTabStop(QWidget* after) const;
@@ -84,6 +91,8 @@ private:
     TFOrvekEnvironment m_environment;
     // Set when the window is shown, until the frame's size is known and the client area fitted.
     bool m_outerSizePending = false;
+    // ./Vendrake.ini was there when the window was built.
+    bool m_settingsFileFound = true;
     // A run is in progress; a request to close the window meanwhile is kept for its end.
     bool m_running = false;
     bool m_closePending = false;

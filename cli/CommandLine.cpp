@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "DayArgument.h"
+#include "export/RegionalSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ const QString kWithSource = QStringLiteral("with-source");
 const QString kParadox = QStringLiteral("paradox");
 const QString kSaida = QStringLiteral("saida");
 const QString kAceitarPendencias = QStringLiteral("aceitar-pendencias");
+const QString kSerie = QStringLiteral("serie");
+const QString kNumeroInicial = QStringLiteral("numero-inicial");
 
 // The one value of an option that must be given once.
 QString onlyValue(const QCommandLineParser& parser, const QString& option,
@@ -32,10 +35,8 @@ QString onlyValue(const QCommandLineParser& parser, const QString& option,
 }
 
 QString dayForms(const RegionalSettings& settings) {
-    const QString form = shortDateForm(settings);
-    return form.isEmpty()
-               ? QStringLiteral("YYYY-MM-DD")
-               : QCoreApplication::translate("CommandLine", "YYYY-MM-DD or %1").arg(form);
+    return QCoreApplication::translate("CommandLine", "YYYY-MM-DD or %1")
+        .arg(shortDateForm(settings));
 }
 
 QDate dayOption(const QCommandLineParser& parser, const QString& option,
@@ -127,6 +128,24 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
         parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
         parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
         parser.addOption({kAceitarPendencias, QString()});
+    } else if (first == QLatin1String("refazer")) {
+        command.kind = Command::Kind::Refazer;
+        parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
+        parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
+        parser.addOption({kSerie, QString(), QStringLiteral("SERIAL")});
+        parser.addOption({kDryRun, QString()});
+    } else if (first == QLatin1String("mapa")) {
+        command.kind = Command::Kind::Mapa;
+        parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
+        parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
+        parser.addOption({kSaida, QString(), QStringLiteral("FILE")});
+        parser.addOption({kNumeroInicial, QString(), QStringLiteral("N")});
+        parser.addOption({kAceitarPendencias, QString()});
+    } else if (first == QLatin1String("verificar")) {
+        command.kind = Command::Kind::Verificar;
+        parser.addOption({kInicio, QString(), QStringLiteral("DATE")});
+        parser.addOption({kFinal, QString(), QStringLiteral("DATE")});
+        parser.addOption({kJson, QString()});
     } else {
         throw UsageError(
             QCoreApplication::translate("CommandLine", "unknown command '%1'").arg(first));
@@ -136,7 +155,9 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
     if (!parser.parse(QStringList{arguments.front()} + rest)) {
         if (parser.isSet(kHelp))
             return {};
-        if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra)
+        if (command.kind == Command::Kind::Export || command.kind == Command::Kind::Sintegra ||
+            command.kind == Command::Kind::Refazer || command.kind == Command::Kind::Verificar ||
+            command.kind == Command::Kind::Mapa)
             expectDayValues(rest);
         // In the program's own words, so that it can be translated.
         const QStringList unknown = parser.unknownOptionNames();
@@ -175,6 +196,53 @@ Command parseCommandLine(const QStringList& arguments, const RegionalSettings& s
             throw UsageError(
                 QCoreApplication::translate("CommandLine", "--saida needs a file name"));
         break;
+    case Command::Kind::Refazer:
+        expectDayValues(rest);
+        expectPositionals(parser, first, 0);
+        readRange(parser, settings, first, command);
+        if (parser.values(kSerie).size() > 1)
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--%1 is given more than once")
+                    .arg(kSerie));
+        command.serie = parser.value(kSerie);
+        if (parser.isSet(kSerie) && command.serie.isEmpty())
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--serie needs a printer's serial"));
+        command.dryRun = parser.isSet(kDryRun);
+        break;
+    case Command::Kind::Mapa: {
+        expectDayValues(rest);
+        expectPositionals(parser, first, 0);
+        readRange(parser, settings, first, command);
+        command.acceptUnsummarised = parser.isSet(kAceitarPendencias);
+        const QStringList saida = parser.values(kSaida);
+        if (saida.size() > 1)
+            throw UsageError(
+                QCoreApplication::translate("CommandLine", "--%1 is given more than once")
+                    .arg(kSaida));
+        if (saida.isEmpty() ||
+            !(saida.front().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+              saida.front().endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)))
+            throw UsageError(QCoreApplication::translate(
+                "CommandLine", "mapa needs --saida FILE.pdf or --saida FILE.csv"));
+        command.saida = saida.front();
+        if (parser.isSet(kNumeroInicial)) {
+            bool number = false;
+            command.numeroInicial = parser.value(kNumeroInicial).toInt(&number);
+            if (!number || command.numeroInicial < 1)
+                throw UsageError(QCoreApplication::translate(
+                                     "CommandLine", "--numero-inicial '%1' is not a whole number "
+                                                    "from 1 up")
+                                     .arg(parser.value(kNumeroInicial)));
+        }
+        break;
+    }
+    case Command::Kind::Verificar:
+        expectDayValues(rest);
+        expectPositionals(parser, first, 0);
+        readRange(parser, settings, first, command);
+        command.json = parser.isSet(kJson);
+        break;
     case Command::Kind::Init:
         expectPositionals(parser, first, 0);
         command.withSource = parser.isSet(kWithSource);
@@ -199,16 +267,25 @@ QString usageLines() {
         "       orvek-cli demo [--paradox] DIR\n"
         "       orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]\n"
         "                          [--aceitar-pendencias]\n"
+        "       orvek-cli refazer --inicio DATE --final DATE [--serie SERIAL] [--dry-run]\n"
+        "       orvek-cli verificar --inicio DATE --final DATE [--json]\n"
+        "       orvek-cli mapa --inicio DATE --final DATE --saida FILE.pdf|FILE.csv\n"
+        "                      [--numero-inicial N] [--aceitar-pendencias]\n"
         "       orvek-cli --help | --version\n");
 }
 
 QString helpText(const RegionalSettings& settings) {
     const QString form = shortDateForm(settings);
     const QString dates =
-        form.isEmpty()
-            ? QCoreApplication::translate("CommandLine", "DATE is YYYY-MM-DD.\n")
+        settings.numericShortDate
+            ? QCoreApplication::translate("CommandLine",
+                                          "DATE is YYYY-MM-DD or the system's short date, here "
+                                          "%1, with or without its separators.\n")
+                  .arg(form)
             : QCoreApplication::translate(
-                  "CommandLine", "DATE is YYYY-MM-DD or the system's short date, here %1.\n")
+                  "CommandLine",
+                  "DATE is YYYY-MM-DD or %1, with or without its separators: these regional\n"
+                  "settings have no numeric short date, so days are day/month/year.\n")
                   .arg(form);
     return usageLines() + QStringLiteral("\n") +
            QCoreApplication::translate(
@@ -261,14 +338,47 @@ QString helpText(const RegionalSettings& settings) {
                "                        out the reductions not summarised, each warned about\n"
                "                        on standard error.\n"
                "            A range without summary rows writes no file, and says so.\n"
+               "  refazer   Summarise the days from --inicio to --final again, after their\n"
+               "            source was corrected: their rows (of one printer with --serie) are\n"
+               "            removed from both summary tables and written afresh, in one\n"
+               "            transaction, so the tables hold the old summary or the new one,\n"
+               "            never part of each. A day and printer with an item left out keeps\n"
+               "            its old rows. Prints per day and printer what was removed and\n"
+               "            written. BR_REDUCAOZ and BR_ITENS_RZ are only read.\n"
+               "            --dry-run   print what it would remove and write, and the\n"
+               "                        statements, and change nothing.\n"
+               "  verificar Check the days from --inicio to --final before they are filed,\n"
+               "            and list each finding as day, printer, check, expected and\n"
+               "            found: a reduction counter (CRZ) that is not the printer's\n"
+               "            previous one plus 1 (a missing reduction) or is 0; operation\n"
+               "            counters (COO) that overlap or go back; a grand total (GT) that\n"
+               "            moved by other than the gross sales; a reduction not\n"
+               "            summarised, a master row without its analytic rows, a summary\n"
+               "            value the source no longer gives (corrected after it was\n"
+               "            summarised: run refazer), a summary row without a reduction.\n"
+               "            Notes (a COO gap, a CRO change, gross sales that differ from\n"
+               "            the items, a printer that stops) are listed and do not count.\n"
+               "            A table on a terminal, one line each otherwise; --json prints\n"
+               "            one object: inicio, final, findings and notes [{day, printer,\n"
+               "            check, description, expected, found}], exitStatus. It never\n"
+               "            writes.\n"
+               "  mapa      Write the Mapa Resumo ECF of the summary rows from --inicio to\n"
+               "            --final to --saida, as PDF (A4 landscape) or CSV (';' between\n"
+               "            fields, decimal comma, UTF-8): one line per printer and day with\n"
+               "            its counters, grand totals, sales, taxed bases and ICMS per rate,\n"
+               "            exempt, not taxed, tax substitution, ISSQN and valor contabil,\n"
+               "            the totals of each day and of the range. The first day is map 1,\n"
+               "            or --numero-inicial N; each later day one more. Refuses a range\n"
+               "            that is not whole, as sintegra does (--aceitar-pendencias too).\n"
                "\n") +
            dates +
            QCoreApplication::translate(
                "CommandLine",
                "Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names\n"
                "pt_BR, in English otherwise.\n"
-               "Exit status: 0 done (for export: every day and printer summarised in full),\n"
-               "1 failed (the reason on standard error), 2 bad arguments (a --inicio after\n"
-               "--final among them), 3 export completed with days and printers left out,\n"
-               "130 and 143 stopped by Ctrl-C or SIGTERM.\n");
+               "Exit status: 0 done (for export and refazer: every day and printer\n"
+               "summarised in full; for verificar: no finding), 1 failed (the reason on\n"
+               "standard error), 2 bad arguments (a --inicio after --final among them),\n"
+               "3 export or refazer completed with days and printers left out, 4 verificar\n"
+               "found something, 130 and 143 stopped by Ctrl-C or SIGTERM.\n");
 }

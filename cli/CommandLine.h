@@ -17,18 +17,20 @@ public:
 };
 
 struct Command {
-    enum class Kind { Help, Version, Export, Init, Demo, Sintegra };
+    enum class Kind { Help, Version, Export, Init, Demo, Sintegra, Refazer, Verificar, Mapa };
     Kind kind = Kind::Help;
-    QDate inicio;                    // export, sintegra
-    QDate final;                     // export, sintegra
-    bool dryRun = false;             // export
+    QDate inicio;                    // export, sintegra, refazer, verificar, mapa
+    QDate final;                     // export, sintegra, refazer, verificar, mapa
+    bool dryRun = false;             // export, refazer
     bool quiet = false;              // export: errors only
-    bool json = false;               // export: one JSON object on standard output
+    bool json = false;               // export, verificar: one JSON object on standard output
     bool withSource = false;         // init
     QString dir;                     // demo, as given
     bool paradox = false;            // demo
-    QString saida;                   // sintegra: the file, or empty for standard output
-    bool acceptUnsummarised = false; // sintegra: --aceitar-pendencias
+    QString saida;                   // sintegra: the file, or empty for standard output; mapa
+    bool acceptUnsummarised = false; // sintegra, mapa: --aceitar-pendencias
+    QString serie;                   // refazer: one printer, or empty for every printer
+    int numeroInicial = 1;           // mapa: the first day's map number
 };
 
 // Reads the arguments (the program's own name first). Days are YYYY-MM-DD or the short date of

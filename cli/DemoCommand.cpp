@@ -94,7 +94,6 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
     shape.firstDay = today.addMonths(-3);
     // Up to yesterday: today's reductions are printed when the shop closes.
     shape.days = int(shape.firstDay.daysTo(today));
-    const QDate lastDay = today.addDays(-1);
     DemoDataCounts counts;
     try {
         counts = paradox ? writeParadoxTables(path, shape) : writeDatabase(path, shape);
@@ -111,8 +110,9 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
         throw;
     }
 
-    const QString inicio = shape.firstDay.toString(Qt::ISODate);
-    const QString final = lastDay.toString(Qt::ISODate);
+    // The days the data has, so that the message, the suggested command and the data agree.
+    const QString inicio = counts.firstDay.toString(Qt::ISODate);
+    const QString final = counts.lastDay.toString(Qt::ISODate);
     QString text =
         QCoreApplication::translate("DemoCommand",
                                     "Created %1 with Vendrake.ini and %2: %3 Z reductions of %4 "
@@ -121,7 +121,8 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
                  paradox ? QCoreApplication::translate("DemoCommand", "the Paradox tables %1")
                                .arg(kParadoxFiles.join(QStringLiteral(", ")))
                          : kDatabaseFile,
-                 QString::number(counts.reductions), QString::number(kPrinters), inicio, final);
+                 QString::number(counts.reductions), QString::number(kPrinters),
+                 dayInSentence(counts.firstDay, settings), dayInSentence(counts.lastDay, settings));
     // The printers write their rates as "18,00", which only a decimal comma reads as a number.
     QString environment;
     if (settings.decimalSeparator != u',') {

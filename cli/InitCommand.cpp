@@ -2,6 +2,8 @@
 
 #include "CommandComponents.h"
 #include "Console.h"
+#include "db/Backend.h"
+#include "db/Database.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
 
@@ -61,4 +63,19 @@ void runInitCommand(bool withSource) {
             present.append(object.name);
     writeOut(QCoreApplication::translate("InitCommand", "Created: %1\nAlready there: %2\n")
                  .arg(namesOrNone(created), namesOrNone(present)));
+    // Without them every run refuses the database; they are the point-of-sale program's.
+    if (scope == SchemaScope::SummaryOnly) {
+        QStringList lacking;
+        for (const char* table : {"BR_REDUCAOZ", "BR_ITENS_RZ"})
+            if (!components.database().backend().hasObject(QLatin1String(table)))
+                lacking.append(QLatin1String(table));
+        if (!lacking.isEmpty())
+            writeOut(QCoreApplication::translate(
+                         "InitCommand",
+                         "Still missing: %1, the source tables that the point-of-sale program "
+                         "creates and fills; until they are there every run refuses this "
+                         "database. For a new database to try the tool on, run 'orvek-cli init "
+                         "--with-source'.\n")
+                         .arg(lacking.join(QStringLiteral(", "))));
+    }
 }

@@ -12,32 +12,18 @@
 #include <QTime>
 
 QStringList settingsWarnings(const QString& iniPath) {
-    const ConnectionSettings settings = readConnectionSettings(iniPath);
-    for (const char* kind : {"Standard", "Interbase", "MSSQL"})
-        if (settings.tipo == QLatin1String(kind))
-            return {};
-    return {QCoreApplication::translate(
-                "RunAdvice",
-                "Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so "
-                "the Standard profile applies with no parameters: the embedded database in the "
-                "working folder.")
-                .arg(settings.tipo, QFileInfo(iniPath).absoluteFilePath())};
+    const QString warning = unknownTipoWarning(readConnectionSettings(iniPath), iniPath);
+    return warning.isEmpty() ? QStringList() : QStringList{warning};
 }
 
 QString decimalPointAdvice(const RegionalSettings& settings, const QStringList& reasons) {
-    if (settings.decimalSeparator == u',')
+    if (!decimalCommaRefused(settings, reasons))
         return {};
-    for (const QString& reason : reasons) {
-        if (reason.contains(QLatin1String(" is not a valid floating point value")) &&
-            reason.contains(u','))
-            return QCoreApplication::translate(
-                       "RunAdvice",
-                       "These regional settings read numbers with a decimal point ('%1'), so "
-                       "amounts written as '12,00' are refused. Run under Brazilian settings: "
-                       "env LC_ALL=pt_BR.UTF-8 orvek-cli ...")
-                .arg(settings.decimalSeparator);
-    }
-    return {};
+    return QCoreApplication::translate(
+               "RunAdvice", "These regional settings read numbers with a decimal point ('%1'), so "
+                            "amounts written as '12,00' are refused. Run under Brazilian settings: "
+                            "env LC_ALL=pt_BR.UTF-8 orvek-cli ...")
+        .arg(settings.decimalSeparator);
 }
 
 qint32 countReductions(const TDatabase& database, QDate inicio, QDate final) {

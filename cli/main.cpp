@@ -5,8 +5,11 @@
 #include "DemoCommand.h"
 #include "ExportCommand.h"
 #include "InitCommand.h"
+#include "MapaCommand.h"
+#include "RefazerCommand.h"
 #include "RunAdvice.h"
 #include "SintegraCommand.h"
+#include "VerificarCommand.h"
 #include "db/MessageLanguage.h"
 #include "db/RuntimeError.h"
 #include "export/RegionalSettings.h"
@@ -14,7 +17,10 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QGuiApplication>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -47,6 +53,17 @@ int run(const Command& command, const RegionalSettings& settings) {
         runSintegraCommand(command.inicio, command.final, command.saida,
                            command.acceptUnsummarised);
         break;
+    case Command::Kind::Refazer:
+        status = runRefazerCommand(command.inicio, command.final, command.serie, command.dryRun,
+                                   settings);
+        break;
+    case Command::Kind::Mapa:
+        runMapaCommand(command.inicio, command.final, command.saida, command.numeroInicial,
+                       command.acceptUnsummarised);
+        break;
+    case Command::Kind::Verificar:
+        status = runVerificarCommand(command.inicio, command.final, command.json, settings);
+        break;
     }
     // A listing or summary cut short by a full disk is not a finished job.
     if (!stdoutWrittenInFull())
@@ -55,16 +72,40 @@ int run(const Command& command, const RegionalSettings& settings) {
     return status;
 }
 
+QtMessageHandler s_qtMessages = nullptr;
+
+void withoutRuntimeDirNotice(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    s_qtMessages(type, context, message);
+}
+
+// The mapa draws its PDF with Qt Gui's painter, which needs a QGuiApplication; it draws into a
+// file, never on a screen, so unless the user chose a platform it takes the offscreen one and
+// runs where a scheduler runs it, with no display. Every other command stays a QCoreApplication.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "mapa") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A scheduler sets no XDG_RUNTIME_DIR, and the platform's start says so on standard
+        // error, where the log would take it for a fault of the run: it uses no such folder.
+        s_qtMessages = qInstallMessageHandler(withoutRuntimeDirNotice);
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     // Before anything starts a thread: a run checks for Ctrl-C and SIGTERM between rows and
     // ends like a failed run, with status 130 or 143.
     const StopSignals stopSignals;
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvek-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEK_VERSION));
-    installMessageTranslation(application);
+    installMessageTranslation(*application);
     // Read once, at the start, as the window reads them when a run starts.
     const RegionalSettings settings = regionalSettingsFromHost();
     try {

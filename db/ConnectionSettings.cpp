@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
@@ -168,6 +169,18 @@ QString embeddedDatabaseFile(const TDatabase& database) {
         return {};
     }
     return SqliteBackend::databaseFile(database.params());
+}
+
+QString unknownTipoWarning(const ConnectionSettings& settings, const QString& iniPath) {
+    for (const char* kind : {"Standard", "Interbase", "MSSQL"})
+        if (settings.tipo == QLatin1String(kind))
+            return {};
+    return QCoreApplication::translate(
+               "ConnectionSettings",
+               "Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so "
+               "the Standard profile applies with no parameters: the database in the working "
+               "folder, %3.")
+        .arg(settings.tipo, QFileInfo(iniPath).absoluteFilePath(), QDir::currentPath());
 }
 
 QString missingSettingsFileNote() {

@@ -29,6 +29,11 @@ bool applySettingsFile(TDatabase& database);
 // empty text when the connection goes to a server or to a folder of Paradox tables.
 QString embeddedDatabaseFile(const TDatabase& database);
 
+// When settings.tipo is none of the three kind names, the warning naming the value read from
+// iniPath, the three accepted values and the folder used instead (the working folder, where the
+// Standard driver looks without parameters); else an empty text.
+QString unknownTipoWarning(const ConnectionSettings& settings, const QString& iniPath);
+
 // The sentence a failed connection's message adds when ./Vendrake.ini is missing: where the file
 // was looked for and that the defaults apply, since the defaults name a Windows folder.
 QString missingSettingsFileNote();

@@ -81,7 +81,8 @@ qint32 TField::asInteger() const {
         bool ok = false;
         const qint32 value = text.toInt(&ok);
         if (!ok)
-            throw RuntimeError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            throw RuntimeError(QStringLiteral("'%1' is not a valid integer value")
+                                   .arg(sourceValueInMessage(text)));
         return value;
     }
     case FieldKind::DateTime:

@@ -19,3 +19,8 @@ private:
 // language ("no space left on the disk"), anything else as the system words it. Callers pass
 // the errno of the call that failed, saved before any other call can change it.
 QString systemErrorText(int error);
+
+// A source value as a message quotes it: line breaks (LF, CR and the other line and paragraph
+// separators) written \n, \r or \uXXXX, so that the message keeps the one line per failure
+// that logs rely on, and a value's break cannot pass for the program's own.
+QString sourceValueInMessage(const QString& value);

@@ -180,19 +180,48 @@ QString missingTablesAdvice(TDatabase& database) {
         const QStringList source = missingOf(backend, kSourceTables);
         const QStringList summary = missingOf(backend, kSummaryTables);
         const QString where = databaseDescription(database);
+        const QStringList missing = source + summary;
+        const QString tables = missing.join(QStringLiteral(", "));
+        // The Standard driver without parameters is what a Tipo that names no back-end gives:
+        // the working folder was never meant, and tables made there would hide the fault.
+        const bool unknownTipo = source.size() + summary.size() > 0 &&
+                                 database.aliasName().isEmpty() && database.params().isEmpty();
+        if (unknownTipo)
+            return (missing.size() == 1
+                        ? QCoreApplication::translate(
+                              "Schema", "The database %1 has no table %2: it is the working "
+                                        "folder's, used because Tipo in Vendrake.ini names none "
+                                        "of Standard, Interbase and MSSQL. Correct Tipo rather "
+                                        "than create tables here.")
+                        : QCoreApplication::translate(
+                              "Schema", "The database %1 has no tables %2: it is the working "
+                                        "folder's, used because Tipo in Vendrake.ini names none "
+                                        "of Standard, Interbase and MSSQL. Correct Tipo rather "
+                                        "than create tables here."))
+                .arg(where, tables);
         // A database without the shop's reductions is a new one, or the wrong one.
         if (!source.isEmpty())
-            return QCoreApplication::translate(
-                       "Schema",
-                       "The database %1 has no table %2. If it is a new database, create its "
-                       "tables with 'orvek-cli init --with-source'; otherwise check that "
-                       "Vendrake.ini names the shop's database.")
-                .arg(where, (source + summary).join(QStringLiteral(", ")));
+            return (missing.size() == 1
+                        ? QCoreApplication::translate(
+                              "Schema",
+                              "The database %1 has no table %2. If it is a new database, create "
+                              "its tables with 'orvek-cli init --with-source'; otherwise check "
+                              "that Vendrake.ini names the shop's database.")
+                        : QCoreApplication::translate(
+                              "Schema",
+                              "The database %1 has no tables %2. If it is a new database, create "
+                              "its tables with 'orvek-cli init --with-source'; otherwise check "
+                              "that Vendrake.ini names the shop's database."))
+                .arg(where, tables);
         if (!summary.isEmpty())
-            return QCoreApplication::translate("Schema",
-                                               "The database %1 has no table %2: create the "
-                                               "summary tables with 'orvek-cli init'.")
-                .arg(where, summary.join(QStringLiteral(", ")));
+            return (summary.size() == 1
+                        ? QCoreApplication::translate("Schema",
+                                                      "The database %1 has no table %2: create "
+                                                      "the summary tables with 'orvek-cli init'.")
+                        : QCoreApplication::translate("Schema",
+                                                      "The database %1 has no tables %2: create "
+                                                      "them with 'orvek-cli init'."))
+                .arg(where, tables);
     } catch (const RuntimeError&) {
     }
     return {};

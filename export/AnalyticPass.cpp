@@ -220,7 +220,7 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
     // Started once the source query is open, so that the query reads the tables as they were
     // before this pass wrote anything. A dry run opens none.
     std::optional<WholePassTransaction> transaction;
-    if (context.statements.executes())
+    if (context.statements.executes() && !context.inRunTransaction)
         transaction.emplace(context.database, context.statements);
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
@@ -254,6 +254,8 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
                         if (!rejection) {
                             ++context.report.analyticRows;
                             groups.rowKept(item.day, item.serial);
+                            if (context.rowWritten)
+                                context.rowWritten(SummaryTable::Analitico, item.day, item.serial);
                         } else {
                             // An item the engine rejects is skipped, with no message on the
                             // way; the transaction has undone that statement alone. A failure
@@ -288,7 +290,7 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
             // Items arrive in no particular order, so a group's rows are taken out at the end,
             // inside the transaction: the commit then holds each group whole or not at all. A
             // dry run counts what a real run would keep.
-            const bool executes = transaction.has_value();
+            const bool executes = context.statements.executes();
             context.report.analyticRows -=
                 groups.removeLeftOut([&context, executes](const QDate& day, const QString& serial) {
                     if (executes)

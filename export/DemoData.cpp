@@ -178,6 +178,9 @@ DemoDataCounts generateDemoData(const DemoDataShape& shape,
         const QDate day = shape.firstDay.addDays(d);
         if (day.dayOfWeek() == Qt::Sunday)
             continue;
+        if (counts.firstDay.isNull())
+            counts.firstDay = day;
+        counts.lastDay = day;
         for (Printer& printer : printers) {
             fillReduction(printer, random, day, reduction);
             ++counts.reductions;

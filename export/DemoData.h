@@ -40,6 +40,9 @@ struct DemoDataCounts {
     qint64 reductions = 0;
     qint64 items = 0;
     qint64 analyticItems = 0; // items the analytic summary selects
+    // The first and last days that have reductions (Sundays have none); null when none has.
+    QDate firstDay;
+    QDate lastDay;
 };
 
 // Calls visit for each reduction in day order, then printer order. The reduction is reused

@@ -23,6 +23,10 @@ using ExportProgress = std::function<void(qint32 contador)>;
 // Asked between rows whether the run must stop.
 using ExportInterruption = std::function<bool()>;
 
+enum class SummaryTable { Mestre, Analitico };
+// Called for each summary row a pass inserted (listed, in a dry run): its table, day and printer.
+using SummaryRowWritten = std::function<void(SummaryTable table, QDate day, const QString& serial)>;
+
 // The inputs of one run, fixed when it starts, and what it has done so far.
 struct PassContext {
     TDatabase& database;
@@ -33,6 +37,10 @@ struct PassContext {
     StatementSink& statements;
     const ExportInterruption& interrupted;
     ExportReport report;
+    // Set when the run holds both passes in one transaction of its own: the passes then start,
+    // group and commit none, and leave every statement executed when they end.
+    bool inRunTransaction = false;
+    SummaryRowWritten rowWritten; // optional
 
     // Adds one handled row to the count (report.contador) and reports it.
     void countRow();

@@ -30,6 +30,21 @@ void configureSourceQueries(TQuery& qOrvekMestre, TQuery& qOrvekAnalitico, TData
     configureQOrvekAnalitico(qOrvekAnalitico);
 }
 
+std::unique_ptr<RunLock> lockRunOf(const PassContext& context, const ExportHooks& hooks) {
+    if (!context.statements.executes())
+        return nullptr;
+    // Opened here (as preparing the first query would) so that the lock has a connection.
+    context.database.open();
+    RunLockWait wait;
+    wait.limit = hooks.runLockLimit;
+    wait.waiting = [&](std::chrono::milliseconds elapsed) {
+        if (hooks.waiting)
+            hooks.waiting(elapsed);
+        context.checkInterruption();
+    };
+    return context.database.backend().lockRun(wait);
+}
+
 ExportReport runExport(const ExportComponents& components, QDate inicio, QDate final,
                        const RegionalSettings& settings, const ExportHooks& hooks) {
     components.database.setDayTextPattern(settings.shortDatePattern, settings.dateSeparator);
@@ -41,24 +56,17 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
                         hooks.progress,
                         hooks.statements ? *hooks.statements : executing,
                         hooks.interrupted,
+                        {},
+                        false,
                         {}};
     context.checkInterruption();
     // Two runs at once would each find the same rows unsummarised and write them twice. The
     // lock is released after the analytic pass's commit, when this object goes.
     std::unique_ptr<RunLock> runLock;
-    if (context.statements.executes()) {
-        // Opened here (as preparing the first query would) so that the lock has a connection.
-        components.database.open();
-        RunLockWait wait;
-        wait.limit = hooks.runLockLimit;
-        wait.waiting = [&](std::chrono::milliseconds elapsed) {
-            if (hooks.waiting)
-                hooks.waiting(elapsed);
-            context.checkInterruption();
-        };
-        runLock = components.database.backend().lockRun(wait);
-    }
     try {
+        // Inside, so that a database without the source tables is named as such before the
+        // lock's own complaint (a Firebird database lacking its lock table).
+        runLock = lockRunOf(context, hooks);
         // Both counted before anything is written: the master pass writes nothing the analytic
         // query reads, so its count still holds when its pass starts.
         if (hooks.total)
@@ -71,11 +79,11 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
         throw;
     } catch (const RuntimeError& error) {
         // The engine's words name a table it does not know; what the user can do about it is
-        // create the table, and in which database.
+        // create the table, and in which database. Our sentence first, the engine's after it.
         const QString advice = missingTablesAdvice(components.database);
         if (advice.isEmpty())
             throw;
-        throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+        throw RuntimeError(advice + QLatin1Char('\n') + error.message());
     }
     return context.report;
 }

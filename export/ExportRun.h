@@ -8,7 +8,9 @@
 #include <QDate>
 #include <chrono>
 #include <functional>
+#include <memory>
 
+class RunLock;
 class StatementSink;
 class TContarRegistro;
 class TDatabase;
@@ -70,3 +72,8 @@ struct ExportHooks {
 // queries are closed, so the next run starts afresh and summarises what this one did not.
 ExportReport runExport(const ExportComponents& components, QDate inicio, QDate final,
                        const RegionalSettings& settings, const ExportHooks& hooks = {});
+
+// For the runs that write: opens the connection and takes its run lock (Backend::lockRun) as
+// hooks say, waiting while another run holds it. Returns nullptr, having done nothing, when
+// context's statements do not execute. Throws RuntimeError, or Interrupted while waiting.
+std::unique_ptr<RunLock> lockRunOf(const PassContext& context, const ExportHooks& hooks);

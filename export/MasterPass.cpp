@@ -15,30 +15,39 @@
 #include <memory>
 #include <optional>
 
+QStringList masterItemColumns() {
+    return {
+        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                       "DESCRICAO = '3. Contador de Reduções Z') Reducoes,"),
+        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                       "DESCRICAO = '2. Contador de Reinício de Operação') Reinicio,"),
+        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                       "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta,"),
+        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                       "DESCRICAO = '1. TOTALIZADOR GERAL') TotalizadorGeral"),
+    };
+}
+
 namespace {
 
 // The reductions of the days asked for that have no master row yet, each with the four items
 // the master row carries (NULL when the reduction lacks that item).
-const QStringList kQOrvekMestreSql = {
-    QStringLiteral("SELECT DATA_MOVIMENTO, SERIAL, N_CAIXA, COO_INICIAL, COO_FINAL, MODELO,"),
-    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '3. Contador de Reduções Z') Reducoes,"),
-    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '2. Contador de Reinício de Operação') Reinicio,"),
-    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta,"),
-    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '1. TOTALIZADOR GERAL') TotalizadorGeral"),
-    QStringLiteral("FROM BR_REDUCAOZ"),
-    QStringLiteral("WHERE BR_REDUCAOZ.Data_Movimento BETWEEN :Inicio AND :Final"),
-    QStringLiteral("  AND NOT Exists (SELECT Emissao FROM OrvekMestre WHERE OrvekMestre.Emissao = "
-                   "BR_REDUCAOZ.DATA_MOVIMENTO AND OrvekMestre.Serie = BR_REDUCAOZ.SERIAL)"),
-    QString(),
-};
+const QStringList kQOrvekMestreSql =
+    QStringList{
+        QStringLiteral("SELECT DATA_MOVIMENTO, SERIAL, N_CAIXA, COO_INICIAL, COO_FINAL, MODELO,")} +
+    masterItemColumns() +
+    QStringList{
+        QStringLiteral("FROM BR_REDUCAOZ"),
+        QStringLiteral("WHERE BR_REDUCAOZ.Data_Movimento BETWEEN :Inicio AND :Final"),
+        QStringLiteral(
+            "  AND NOT Exists (SELECT Emissao FROM OrvekMestre WHERE OrvekMestre.Emissao "
+            "= BR_REDUCAOZ.DATA_MOVIMENTO AND OrvekMestre.Serie = BR_REDUCAOZ.SERIAL)"),
+        QString(),
+    };
 
 const QString kInsertHead = QStringLiteral(
     "INSERT INTO OrvekMestre(Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, "
@@ -147,17 +156,20 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
     // Started once the source query is open, so that the query reads the tables as they were
     // before this pass wrote anything. A dry run opens none.
     std::optional<BatchedTransaction> transaction;
-    if (context.statements.executes())
+    if (context.statements.executes() && !context.inRunTransaction)
         transaction.emplace(context.database, context.statements, kRowsPerCommit);
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
     MasterRow row;
     // A row the engine rejects ends the run, after the rows before it; the count and the
     // report go only as far as the rows the engine took.
-    const auto outcome = [&context](const RuntimeError* rejection) {
+    const auto outcome = [&context](const RuntimeError* rejection, QDate day,
+                                    const QString& serial) {
         if (rejection)
             throw *rejection;
         ++context.report.masterRows;
+        if (context.rowWritten)
+            context.rowWritten(SummaryTable::Mestre, day, serial);
         context.countRow();
     };
     try {
@@ -176,7 +188,9 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
             } catch (const ValueRefusal& refusal) {
                 throw ConversionError(reductionRefusalMessage(key, refusal));
             }
-            context.statements.send(*qComando, outcome);
+            context.statements.send(*qComando,
+                                    [&outcome, day = row.dataMovimento, serial = row.serial](
+                                        const RuntimeError* r) { outcome(r, day, serial); });
             if (transaction)
                 transaction->rowWritten();
             context.checkInterruption();

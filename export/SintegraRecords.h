@@ -36,6 +36,8 @@ struct DayPrinter {
 struct SintegraRows {
     std::vector<SintegraMasterRow> masters;
     std::vector<SintegraAnalyticRow> analytics;
+    // Each printer's last master row before the range, when asked for (readSintegraRows).
+    std::vector<SintegraMasterRow> previousMasters;
     // The days and printers of the range with a Z reduction in BR_REDUCAOZ and no OrvekMestre
     // row: not summarised yet.
     std::vector<DayPrinter> unsummarised;

@@ -45,6 +45,22 @@ const std::array<const char*, 23> kSelect = {
     "GROUP BY Data_Movimento, Serial",
 };
 
+// Each printer's last master row before the range, for the printers the range holds: where a
+// printer's grand total stood when the range began. %1 and %2 as above; parameters: inicio,
+// then inicio and final.
+const std::array<const char*, 8> kPreviousMasters = {
+    "UNION ALL",
+    "SELECT 'P', Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, Reducoes,",
+    "  Reinicio, %1, %2, NULL, NULL",
+    "FROM OrvekMestre JOIN (SELECT Anterior.Serie AS Impressora, Max(Anterior.Emissao) AS "
+    "UltimoDia",
+    "  FROM OrvekMestre Anterior WHERE Anterior.Emissao < ?",
+    "    AND Anterior.Serie IN (SELECT Periodo.Serie FROM OrvekMestre Periodo WHERE "
+    "Periodo.Emissao BETWEEN ? AND ?)",
+    "  GROUP BY Anterior.Serie) Ultimas",
+    "  ON OrvekMestre.Serie = Ultimas.Impressora AND OrvekMestre.Emissao = Ultimas.UltimoDia",
+};
+
 enum Column {
     Registro,
     Emissao,
@@ -78,19 +94,25 @@ SintegraValue numberValue(const Cursor& cursor, int column) {
 
 } // namespace
 
-SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final) {
+SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final,
+                              PreviousMasters previous) {
     database.open();
     Backend& backend = database.backend();
     QStringList lines;
     for (const char* line : kSelect)
         lines << QString::fromLatin1(line);
+    std::vector<QDate> params = {inicio, final, inicio, final, inicio, final, inicio, final};
+    if (previous == PreviousMasters::Read) {
+        for (const char* line : kPreviousMasters)
+            lines << QString::fromLatin1(line);
+        params.insert(params.end(), {inicio, inicio, final});
+    }
     const QString sql = lines.join(QLatin1Char('\n'))
                             .arg(backend.exactDecimal(QStringLiteral("VendaBruta")),
                                  backend.exactDecimal(QStringLiteral("TotalizadorGeral")),
                                  backend.exactDecimal(QStringLiteral("TotalizadorParcial")),
                                  analyticItemCondition());
-    const std::unique_ptr<Cursor> cursor =
-        backend.openCursor(sql, {inicio, final, inicio, final, inicio, final, inicio, final});
+    const std::unique_ptr<Cursor> cursor = backend.openCursor(sql, params);
     if (cursor->columns().size() != ColumnCount)
         throw RuntimeError(QCoreApplication::translate(
             "Sintegra", "The summary tables were read with an unexpected number of columns"));
@@ -105,7 +127,7 @@ SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final) {
             DayPrinter gap{day, serial.null ? QStringLiteral("NULL") : serial.text};
             (registro == QLatin1String("R") ? rows.unsummarised : rows.itemsWithoutAnalytic)
                 .push_back(std::move(gap));
-        } else if (registro == QLatin1String("M")) {
+        } else if (registro == QLatin1String("M") || registro == QLatin1String("P")) {
             SintegraMasterRow row;
             row.emissao = day;
             row.serie = textValue(*cursor, Serie);
@@ -117,7 +139,8 @@ SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final) {
             row.reinicio = numberValue(*cursor, Reinicio);
             row.vendaBruta = numberValue(*cursor, VendaBruta);
             row.totalizadorGeral = numberValue(*cursor, TotalizadorGeral);
-            rows.masters.push_back(std::move(row));
+            (registro == QLatin1String("M") ? rows.masters : rows.previousMasters)
+                .push_back(std::move(row));
         } else {
             SintegraAnalyticRow row;
             row.emissao = day;

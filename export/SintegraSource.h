@@ -11,5 +11,8 @@ class TDatabase;
 // included, with the days and printers of those days that the source tables hold and the
 // summary tables lack, read by one statement so that all come from one snapshot on every engine
 // (an export committing meanwhile adds both tables' rows or neither). Opens the connection when
-// it is closed. Throws RuntimeError with the engine's message.
-SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final);
+// it is closed. Throws RuntimeError with the engine's message. With PreviousMasters::Read, also
+// each printer's last master row before inicio, for the printers the range holds.
+enum class PreviousMasters { Skip, Read };
+SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final,
+                              PreviousMasters previous = PreviousMasters::Skip);

@@ -1,6 +1,7 @@
 #include "export/SourceRowRefusal.h"
 
 #include "db/Query.h"
+#include "db/RuntimeError.h"
 #include "export/ValueText.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,8 @@ QString isoDay(QDate day) {
 }
 
 QString printer(const SummaryKey& key) {
-    return key.serialIsNull ? QStringLiteral("NULL") : u'\'' + key.serial + u'\'';
+    return key.serialIsNull ? QStringLiteral("NULL")
+                            : u'\'' + sourceValueInMessage(key.serial) + u'\'';
 }
 
 QString dateTimeText(const QDateTime& value) {
@@ -85,7 +87,8 @@ QString itemRefusalMessage(const SummaryKey& key, const QString& descricao,
                            const ValueRefusal& refusal) {
     return QCoreApplication::translate("SourceRowRefusal",
                                        "Item '%1' of %2, printer %3, column %4: %5")
-        .arg(descricao, isoDay(key.day), printer(key), refusal.column(), refusal.message());
+        .arg(sourceValueInMessage(descricao), isoDay(key.day), printer(key), refusal.column(),
+             refusal.message());
 }
 
 QString skippedItemReason(const ValueRefusal& refusal) {

@@ -1,6 +1,7 @@
 #include "export/ValueText.h"
 
 #include "db/DayPattern.h"
+#include "db/RuntimeError.h"
 #include "export/ConversionError.h"
 #include "export/ExtendedDecimal.h"
 #include "export/RegionalSettings.h"
@@ -28,11 +29,13 @@ int hexDigitValue(QChar c) {
 }
 
 [[noreturn]] void throwInvalidInteger(const QString& text) {
-    throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw ConversionError(
+        QStringLiteral("'%1' is not a valid integer value").arg(sourceValueInMessage(text)));
 }
 
 [[noreturn]] void throwInvalidFloat(const QString& text) {
-    throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throw ConversionError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(sourceValueInMessage(text)));
 }
 
 qsizetype skipBlanks(const QString& text, qsizetype i) {

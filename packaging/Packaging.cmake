@@ -12,8 +12,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Orvek summarises the Z reductions of a shop's fiscal printers (BR_REDUCAOZ,
 BR_ITENS_RZ) into the tables OrvekMestre (one row per printer and day) and
 OrvekAnalitico (one row per taxed, cancelled or discounted totalizer) of the
-same database, for a range of days: an embedded SQLite file, a Firebird server
-or SQL Server through ODBC.
+same database, for a range of days. The data may lie in a folder of Paradox
+tables (the shop's programs' own), an embedded SQLite file, a Firebird server,
+or SQL Server (or PostgreSQL) reached through an ODBC data source.
 .
 The package holds the window Orvek and the command orvek-cli, which runs the
 same export from a terminal or a scheduler.")

@@ -5,8 +5,9 @@
 #                          client side: compilers, Qt, SQLite, inih and the Qt SQL drivers
 #   install-deps.sh test   (the default) the above, and what the tests and the package check
 #                          use: the database servers, GoogleTest, Xvfb, clang-format, clang
-#                          with libFuzzer (scripts/fuzz.sh), lintian and the validators of the
-#                          desktop files and manual pages
+#                          with libFuzzer (scripts/fuzz.sh), lintian, the validators of the
+#                          desktop files and manual pages, and poppler-utils, whose pdftotext
+#                          reads the Mapa Resumo back
 set -euo pipefail
 
 mode=${1:-test}
@@ -21,7 +22,7 @@ test_packages=(
   clang libclang-rt-dev
   unixodbc unixodbc-dev odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils
-  xvfb xauth
+  xvfb xauth poppler-utils
   file lintian desktop-file-utils appstream man-db
 )
 case $mode in

@@ -9,6 +9,7 @@
 #include "export/DemoData.h"
 #include "export/ExportRun.h"
 #include "export/MasterPass.h"
+#include "export/PlainDecimal.h"
 #include "export/RegionalSettings.h"
 #include "support/RecordingSink.h"
 #include "support/TestDatabase.h"
@@ -26,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +41,14 @@ const QString kUsage = QStringLiteral("Usage: orvek-cli export --inicio DATE --f
                                       "       orvek-cli sintegra --inicio DATE --final DATE "
                                       "[--saida FILE]\n"
                                       "                          [--aceitar-pendencias]\n"
+                                      "       orvek-cli refazer --inicio DATE --final DATE "
+                                      "[--serie SERIAL] [--dry-run]\n"
+                                      "       orvek-cli verificar --inicio DATE --final DATE "
+                                      "[--json]\n"
+                                      "       orvek-cli mapa --inicio DATE --final DATE --saida "
+                                      "FILE.pdf|FILE.csv\n"
+                                      "                      [--numero-inicial N] "
+                                      "[--aceitar-pendencias]\n"
                                       "       orvek-cli --help | --version\n");
 const QString kMarch1 = QStringLiteral("2024-03-01");
 const QString kMarch31 = QStringLiteral("2024-03-31");
@@ -65,6 +75,8 @@ void startCli(QProcess& process, const QStringList& arguments, const QString& di
         const qsizetype eq = setting.indexOf(u'=');
         if (eq + 1 < setting.size())
             environment.insert(setting.left(eq), setting.mid(eq + 1));
+        else
+            environment.remove(setting.left(eq));
     }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir);
@@ -144,6 +156,16 @@ TEST(CliArguments, BadArgumentsGiveTheReasonWithTheUsageAndStatus2) {
         {{"sintegra", "--final", kMarch31}, "sintegra needs --inicio DATE"},
         {{"sintegra", "--inicio", kMarch1, "--final", kMarch31, "--saida", "a", "--saida", "b"},
          "--saida is given more than once"},
+        {{"verificar", "--inicio", kMarch1}, "verificar needs --final DATE"},
+        {{"verificar", "--inicio", kMarch1, "--final", kMarch31, "--saida", "x"},
+         "verificar: Unknown option 'saida'."},
+        {{"mapa", "--inicio", kMarch1, "--final", kMarch31},
+         "mapa needs --saida FILE.pdf or --saida FILE.csv"},
+        {{"mapa", "--inicio", kMarch1, "--final", kMarch31, "--saida", "mapa.txt"},
+         "mapa needs --saida FILE.pdf or --saida FILE.csv"},
+        {{"mapa", "--inicio", kMarch1, "--final", kMarch31, "--saida", "m.pdf", "--numero-inicial",
+          "0"},
+         "--numero-inicial '0' is not a whole number from 1 up"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -203,11 +225,17 @@ TEST(CliConnection, UnreachableDatabaseFailsWithTheEngineMessage) {
         QString message;
     } cases[] = {
         // Nothing listens on port 1.
+        // Our sentence naming the server or data source and what to check, then the engine's.
         {"Interbase", "127.0.0.1/1:/nowhere/confeccao.fdb",
-         "Unable to complete network request to host \"127.0.0.1\". - Failed to establish a "
-         "connection."},
+         "Could not connect to the Firebird database 127.0.0.1/1:/nowhere/confeccao.fdb "
+         "(Caminho in Vendrake.ini): check that its server is running and reachable, and the "
+         "database path or alias and the password of SYSDBA. The server said: Unable to "
+         "complete network request to host \"127.0.0.1\". - Failed to establish a connection."},
         {"MSSQL", "OrvekNoSuchSource",
-         "[unixODBC][Driver Manager]Data source name not found and no default driver specified"},
+         "Could not connect to the ODBC data source OrvekNoSuchSource (Caminho in "
+         "Vendrake.ini): check that odbc.ini (or the file ODBCINI names) defines it, that its "
+         "driver is installed and that its server answers. The driver said: [unixODBC][Driver "
+         "Manager]Data source name not found and no default driver specified"},
         // The embedded default never creates a database the settings merely point at.
         {"Standard", "/nowhere/orvek", "The database directory /nowhere/orvek does not exist"},
     };
@@ -460,7 +488,7 @@ TEST(CliSintegra, WritesTheFileWholeRefusesWithoutWritingAndNotesAnEmptyRange) {
 // reduction not summarised yet, each stop the command with the way out; the second can be let
 // through on request.
 TEST_F(CliOnEmbeddedDatabase, SintegraRefusesDaysThatAreNotWhole) {
-    // The fixture's days of A and B: B's only item has no amount and is left out.
+    // The fixture's days of A and B: B's items are left out.
     runCli(exportArguments(), work.path());
     ASSERT_EQ(count(QStringLiteral("OrvekMestre")), 2);
     db->exec("DELETE FROM OrvekAnalitico WHERE Serie = 'A'");
@@ -535,9 +563,15 @@ TEST(CliInit, MakesTheEmbeddedDatabaseFileInAFolderThatExists) {
     const Result init = runCli({QStringLiteral("init")}, work.path());
     EXPECT_EQ(init.status, 0);
     EXPECT_EQ(init.err, QString());
+    // A database that every run would refuse says what it still lacks.
     EXPECT_EQ(init.out, QStringLiteral("Created the database file %1\n"
                                        "Created: OrvekMestre, OrvekAnalitico\n"
-                                       "Already there: none\n")
+                                       "Already there: none\n"
+                                       "Still missing: BR_REDUCAOZ, BR_ITENS_RZ, the source "
+                                       "tables that the point-of-sale program creates and fills; "
+                                       "until they are there every run refuses this database. For "
+                                       "a new database to try the tool on, run 'orvek-cli init "
+                                       "--with-source'.\n")
                             .arg(file));
     const Result source =
         runCli({QStringLiteral("init"), QStringLiteral("--with-source")}, work.path());
@@ -630,15 +664,19 @@ TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
     shape.firstDay = today.addMonths(-3);
     shape.days = int(shape.firstDay.daysTo(today));
     const DemoDataCounts counts = generateDemoData(shape, [](const DemoReduction&) {});
-    const QString inicio = shape.firstDay.toString(Qt::ISODate);
-    const QString final = today.addDays(-1).toString(Qt::ISODate);
+    // The days that have reductions, written in the sentence as the regional settings write
+    // days, and in the command as ISO, which every locale reads.
+    const QString inicio = counts.firstDay.toString(Qt::ISODate);
+    const QString final = counts.lastDay.toString(Qt::ISODate);
     EXPECT_EQ(made.out, QStringLiteral("Created %1 with Vendrake.ini and Confeccao.db: %2 Z "
-                                       "reductions of 4 printers, from %3 to %4.\n"
+                                       "reductions of 4 printers, from %6 to %7.\n"
                                        "Try it:\n"
                                        "  cd %1\n"
                                        "  %5 export --inicio %3 --final %4\n")
                             .arg(demo, QString::number(counts.reductions), inicio, final,
-                                 QFileInfo(QStringLiteral(ORVEK_CLI)).canonicalFilePath()));
+                                 QFileInfo(QStringLiteral(ORVEK_CLI)).canonicalFilePath(),
+                                 counts.firstDay.toString(QStringLiteral("dd/MM/yyyy")),
+                                 counts.lastDay.toString(QStringLiteral("dd/MM/yyyy"))));
 
     const Result again = runCli({QStringLiteral("demo"), demo}, work.path());
     EXPECT_EQ(again.status, 1);
@@ -679,6 +717,204 @@ TEST(CliDemo, DemoFolderThenAnExportOfItsRangeThenASecondWritingNothing) {
         ASSERT_EQ(records[i], expected[i]) << "record " << i + 1;
 }
 
+// The first value of a statement on an SQLite file, on a connection of its own that is gone
+// before orvek-cli runs.
+QString sqliteValue(const QString& database, const QString& sql) {
+    QString value;
+    {
+        QSqlDatabase connection =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspection"));
+        connection.setDatabaseName(database);
+        EXPECT_TRUE(connection.open());
+        QSqlQuery statement(connection);
+        EXPECT_TRUE(statement.exec(sql)) << sql.toStdString();
+        if (statement.next())
+            value = statement.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspection"));
+    return value;
+}
+
+// A demonstration folder whose days are all summarised; *inicio and *final receive its range.
+QString summarisedDemo(const QTemporaryDir& work, QString* inicio, QString* final) {
+    const QString demo = QDir(work.path()).filePath(QStringLiteral("demo"));
+    EXPECT_EQ(runCli({QStringLiteral("demo"), demo}, work.path()).status, 0);
+    const QString database = QDir(demo).filePath(QStringLiteral("Confeccao.db"));
+    *inicio = sqliteValue(database, QStringLiteral("SELECT Min(DATA_MOVIMENTO) FROM BR_REDUCAOZ"));
+    *final = sqliteValue(database, QStringLiteral("SELECT Max(DATA_MOVIMENTO) FROM BR_REDUCAOZ"));
+    EXPECT_EQ(runCli({QStringLiteral("export"), QStringLiteral("--inicio"), *inicio,
+                      QStringLiteral("--final"), *final},
+                     demo)
+                  .status,
+              0);
+    return demo;
+}
+
+// verificar on a demonstration month: clean, then with a day whose analytic rows are lost; a
+// finding changes the exit status, notes do not, and nothing is written.
+TEST(CliVerificar, ACleanMonthExits0AndAFindingExits4InEveryForm) {
+    QTemporaryDir work;
+    QString inicio;
+    QString final;
+    const QString demo = summarisedDemo(work, &inicio, &final);
+    const QString database = QDir(demo).filePath(QStringLiteral("Confeccao.db"));
+    const auto query = [&](const QString& sql) { return sqliteValue(database, sql); };
+    const QStringList range = {QStringLiteral("--inicio"), inicio, QStringLiteral("--final"),
+                               final};
+
+    const Result clean = runCli(QStringList{QStringLiteral("verificar")} + range, demo);
+    EXPECT_EQ(clean.status, 0) << clean.out.toStdString();
+    EXPECT_EQ(clean.err, QString());
+    // The demo's printers print reports between two days: gaps in the operation counter, notes.
+    const QStringList lines = clean.out.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(0, lines.size() - 1))
+        EXPECT_TRUE(
+            line.contains(QStringLiteral(" operation counter (COO) (note): expected first ")) ||
+            line.contains(QStringLiteral(" grand total (GT) (note): ")))
+            << line.toStdString();
+    EXPECT_EQ(lines.back(), QStringLiteral("From %1 to %2: 0 finding(s), %3 note(s).")
+                                .arg(inicio, final)
+                                .arg(lines.size() - 1));
+
+    const QString lost =
+        query(QStringLiteral("SELECT Serie FROM OrvekMestre WHERE Emissao = '%1' ORDER BY Serie")
+                  .arg(final));
+    query(QStringLiteral("DELETE FROM OrvekAnalitico WHERE Emissao = '%1' AND Serie = '%2'")
+              .arg(final, lost));
+    const QString before = query(QStringLiteral("SELECT Count(*) FROM OrvekAnalitico"));
+    const Result found = runCli(QStringList{QStringLiteral("verificar")} + range, demo);
+    EXPECT_EQ(found.status, 4);
+    const QString finding = QStringLiteral("%1 %2 summary vs source: expected rows in "
+                                           "OrvekAnalitico, found none")
+                                .arg(final, lost);
+    EXPECT_TRUE(found.out.split(u'\n').contains(finding)) << found.out.toStdString();
+    EXPECT_TRUE(found.out.contains(QStringLiteral(": 1 finding(s), ")));
+
+    const Result json =
+        runCli(QStringList{QStringLiteral("verificar"), QStringLiteral("--json")} + range, demo);
+    EXPECT_EQ(json.status, 4);
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(object.value(QStringLiteral("exitStatus")).toInt(), 4);
+    EXPECT_EQ(object.value(QStringLiteral("findings")).toArray(),
+              (QJsonArray{QJsonObject{{"day", final},
+                                      {"printer", lost},
+                                      {"check", "summary-vs-source"},
+                                      {"description", "summary vs source"},
+                                      {"expected", "rows in OrvekAnalitico"},
+                                      {"found", "none"}}}));
+    EXPECT_EQ(query(QStringLiteral("SELECT Count(*) FROM OrvekAnalitico")), before);
+}
+
+// The fields of a CSV line of the map (no field of the demo is quoted).
+QStringList csvFields(const QString& line) {
+    return line.split(u';');
+}
+
+// mapa on a demonstration month as a scheduler runs it, with no display and no platform chosen:
+// the range's totals in the CSV and in the PDF's text are the summary tables' sums; a reduction
+// not summarised stops it unless it is let through.
+TEST(CliMapa, TotalsOfTheCsvAndThePdfAreTheSummaryTablesSums) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir work;
+    QString inicio;
+    QString final;
+    const QString demo = summarisedDemo(work, &inicio, &final);
+    const QString database = QDir(demo).filePath(QStringLiteral("Confeccao.db"));
+    const Locale headless =
+        kBrazilInEnglish +
+        Locale{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR="};
+    const QStringList range = {QStringLiteral("mapa"), QStringLiteral("--inicio"), inicio,
+                               QStringLiteral("--final"), final};
+
+    const QString csvFile = QDir(work.path()).filePath(QStringLiteral("mapa.csv"));
+    const Result csv = runCli(range + QStringList{"--saida", csvFile}, demo, {}, headless);
+    ASSERT_EQ(csv.status, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.err, QString());
+    const QByteArray bytes = fileBytes(csvFile);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    const QStringList header = csvFields(lines.front());
+    const QStringList totals = csvFields(lines[lines.size() - 2]);
+    ASSERT_EQ(totals.value(1), QStringLiteral("Totais do período"));
+    const auto total = [&](const QString& column) { return totals.value(header.indexOf(column)); };
+    // Sums in cents, each value rounded to the cent as the engine keeps it.
+    const auto cents = [&](const QString& sql) {
+        return sqliteValue(database, QStringLiteral("SELECT CAST(Coalesce(Sum(Round(%1 * 100)), 0) "
+                                                    "AS INTEGER) FROM %2")
+                                         .arg(sql.section(u'|', 0, 0), sql.section(u'|', 1)))
+            .toLongLong();
+    };
+    const auto code = [&](const char* aliquota) {
+        return cents(QStringLiteral("TotalizadorParcial|OrvekAnalitico WHERE Aliquota = '%1'")
+                         .arg(QLatin1String(aliquota)));
+    };
+    const qint64 gross = cents(QStringLiteral("VendaBruta|OrvekMestre"));
+    const qint64 net = gross - code("CANC") - code("DESC");
+    const struct {
+        QString column;
+        qint64 cents;
+    } sums[] = {{"Venda bruta", gross},        {"Cancelamentos", code("CANC")},
+                {"Descontos", code("DESC")},   {"Venda líquida", net},
+                {"Base 7,00%", code("7")},     {"Base 12,00%", code("12")},
+                {"Base 17,00%", code("17")},   {"Base 18,00%", code("18")},
+                {"Base 25,00%", code("25")},   {"Isentas", code("T")},
+                {"Não tributadas", code("N")}, {"Substituição tributária", code("F")},
+                {"ISSQN", code("ISS")},        {"Valor contábil", net - code("ISS")}};
+    for (const auto& sum : sums)
+        EXPECT_EQ(total(sum.column), brazilianCentsText(sum.cents)) << sum.column.toStdString();
+
+    const QString pdfFile = QDir(work.path()).filePath(QStringLiteral("mapa.pdf"));
+    const Result pdf = runCli(range + QStringList{"--saida", pdfFile, "--numero-inicial", "120"},
+                              demo, {}, headless);
+    ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
+    EXPECT_EQ(pdf.err, QString());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages.front().trimmed().startsWith(QStringLiteral("Mapa Resumo ECF")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mapa nº 120 — ")));
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("Página %1 de %1").arg(pages.size())));
+    // The range's totals, one table after the other, read back in the CSV's order.
+    QStringList printed;
+    for (const QString& line : text.split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (line.trimmed().startsWith(QStringLiteral("Totais do período")) && fields.size() > 3)
+            printed += fields.mid(3);
+    }
+    QStringList amounts;
+    for (const QString& field : totals.mid(2))
+        if (!field.isEmpty())
+            amounts << field;
+    EXPECT_EQ(printed, amounts);
+
+    // A reduction that arrives after the export: no map, unless it is let through.
+    sqliteValue(database, QStringLiteral("INSERT INTO BR_REDUCAOZ VALUES ('%1', 'NOVA', '9', 1, "
+                                         "2, 'MP-20')")
+                              .arg(final));
+    const QString refusedFile = QDir(work.path()).filePath(QStringLiteral("recusado.pdf"));
+    const Result refused = runCli(range + QStringList{"--saida", refusedFile}, demo, {}, headless);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.split(u'\n').mid(0, 2),
+              (QStringList{"orvek-cli: No Mapa Resumo ECF was written: the summary of these days "
+                           "is not whole",
+                           QStringLiteral("  %1 NOVA: a Z reduction in BR_REDUCAOZ that "
+                                          "OrvekMestre lacks (not summarised)")
+                               .arg(final)}));
+    EXPECT_FALSE(QFileInfo::exists(refusedFile));
+    const Result accepted = runCli(
+        range + QStringList{"--saida", refusedFile, "--aceitar-pendencias"}, demo, {}, headless);
+    EXPECT_EQ(accepted.status, 0);
+    EXPECT_TRUE(
+        accepted.err.startsWith(QStringLiteral("orvek-cli: warning: %1 NOVA: ").arg(final)));
+    EXPECT_TRUE(QFileInfo::exists(refusedFile));
+}
+
 // What a scheduler's log and a monitoring script rely on.
 TEST_F(CliOnEmbeddedDatabase, QuietPrintsNothingButErrors) {
     ASSERT_TRUE(db->exec("DELETE FROM BR_ITENS_RZ WHERE Serial = 'B' AND Aliquota <> ''"));
@@ -693,8 +929,9 @@ TEST_F(CliOnEmbeddedDatabase, QuietPrintsNothingButErrors) {
     const Result failed = runCli(quiet, work.path());
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, QString());
-    EXPECT_EQ(failed.err.split(u'\n').front(),
-              QStringLiteral("orvek-cli: no such table: OrvekAnalitico"));
+    // Our sentence, then the engine's.
+    EXPECT_EQ(failed.err.split(u'\n').mid(1),
+              QStringList({QStringLiteral("no such table: OrvekAnalitico"), QString()}));
 }
 
 TEST_F(CliOnEmbeddedDatabase, JsonIsOneObjectWithTheRangeRowsSkippedItemsAndStatus) {
@@ -761,7 +998,7 @@ TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeIsAUsageErr
     ASSERT_EQ(runCli({"init", "--with-source"}, work.path()).status, 0);
 
     // Swapped by a scheduler's script, the range would select nothing and look like a success.
-    for (const char* command : {"export", "sintegra"}) {
+    for (const char* command : {"export", "sintegra", "verificar", "mapa"}) {
         const Result reversed =
             runCli({command, "--inicio", kMarch31, "--final", kMarch1}, work.path());
         EXPECT_EQ(reversed.status, 2) << command;
@@ -783,8 +1020,16 @@ TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeIsAUsageErr
     EXPECT_EQ(unknown.err.split(u'\n').front(),
               QStringLiteral("orvek-cli: warning: Tipo=standard in %1/Vendrake.ini is none of "
                              "Standard, Interbase and MSSQL (letter case counts), so the "
-                             "Standard profile applies with no parameters: the embedded "
-                             "database in the working folder.")
+                             "Standard profile applies with no parameters: the database in "
+                             "the working folder, %1.")
+                  .arg(QDir(work.path()).canonicalPath()));
+    // The settings are at fault: no advice to create a database in the working folder.
+    EXPECT_EQ(unknown.err.split(u'\n', Qt::SkipEmptyParts).back(),
+              QStringLiteral("orvek-cli: The database file %1/Confeccao.db does not exist, nor "
+                             "the Paradox table BR_REDUCAOZ.DB beside it: the working folder was "
+                             "used because Tipo in Vendrake.ini names none of Standard, "
+                             "Interbase and MSSQL (letter case counts). Correct Tipo rather than "
+                             "create a database here")
                   .arg(QDir(work.path()).canonicalPath()));
 }
 
@@ -808,7 +1053,7 @@ TEST_F(CliOnEmbeddedDatabase, MissingTablesAndPointDecimalsSayWhatToDo) {
                         "with 'orvek-cli init'.")
              .arg(file)},
         {"DROP TABLE BR_ITENS_RZ",
-         QStringLiteral("The database %1 has no table BR_ITENS_RZ, OrvekAnalitico. If it is a "
+         QStringLiteral("The database %1 has no tables BR_ITENS_RZ, OrvekAnalitico. If it is a "
                         "new database, create its tables with 'orvek-cli init --with-source'; "
                         "otherwise check that Vendrake.ini names the shop's database.")
              .arg(file)},
@@ -817,7 +1062,12 @@ TEST_F(CliOnEmbeddedDatabase, MissingTablesAndPointDecimalsSayWhatToDo) {
         ASSERT_TRUE(db->exec(QString::fromLatin1(c.drop)));
         const Result result = runCli(exportArguments(), work.path());
         EXPECT_EQ(result.status, 1) << c.drop;
-        EXPECT_EQ(result.err.split(u'\n', Qt::SkipEmptyParts).back(), c.advice) << c.drop;
+        // Our sentence first, the engine's words after it.
+        const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << c.drop;
+        EXPECT_EQ(lines.front(), QStringLiteral("orvek-cli: ") + c.advice) << c.drop;
+        EXPECT_TRUE(lines.back().startsWith(QStringLiteral("no such table: ")))
+            << lines.back().toStdString();
     }
 }
 
@@ -831,16 +1081,17 @@ TEST_F(CliOnEmbeddedDatabase, ControlCharactersFromTheDatabaseArePrintedEscaped)
                   "  2024-03-02 B ICMS\\t7%\\r\\x1b[31mX: column Valor: '1\\x1b[2J' is not a valid "
                   "floating point value"));
 
-    // A counter that ends the run: its message quotes the value, escaped too.
-    reduction("2024-03-03", "C\x07");
-    ASSERT_TRUE(db->exec("UPDATE BR_REDUCAOZ SET N_CAIXA = '1\x7f\u009b' WHERE SERIAL = "
-                         "'C\x07'"));
+    // A counter that ends the run: its message quotes the value, escaped too, line breaks
+    // included, so that the failure stays one line of the log.
+    reduction("2024-03-03", "C\x07\nD");
+    ASSERT_TRUE(db->exec("UPDATE BR_REDUCAOZ SET N_CAIXA = '1\x7f\u009b\r\n2' WHERE SERIAL = "
+                         "'C\x07\nD'"));
     const Result failed = runCli(exportArguments(), work.path());
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(
-        failed.err.split(u'\n', Qt::SkipEmptyParts).back(),
-        QStringLiteral("orvek-cli: Z reduction of 2024-03-03, printer 'C\\x07', column N_CAIXA: "
-                       "'1\\x7f\\x9b' is not a valid integer value"));
+    EXPECT_EQ(failed.err.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("orvek-cli:")),
+              QStringList(QStringLiteral(
+                  "orvek-cli: Z reduction of 2024-03-03, printer 'C\\x07\\nD', column "
+                  "N_CAIXA: '1\\x7f\\x9b\\r\\n2' is not a valid integer value")));
 }
 
 TEST_F(CliOnEmbeddedDatabase, ProgressReachesAPipeAsItHappens) {
@@ -907,27 +1158,81 @@ TEST(CliInPortuguese, MessagesFollowTheLocaleVariables) {
     }
 }
 
-TEST(CliInPortuguese, HelpOffersOnlyIsoDaysUnderTheCLocale) {
+// Where the locale has no numeric short date (C, a scheduler's), days are day/month/year; ISO
+// is always taken, and so are the forms the window takes typed. Read back from the JSON summary.
+TEST(CliDays, TheFormsTheWindowTakesAndIsoUnderEveryLocale) {
     QTemporaryDir work;
+    const QString data = QDir(work.path()).filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkdir(data));
+    writeSettings(work.path(), QStringLiteral("Standard"), data);
+    ASSERT_EQ(runCli({"init", "--with-source"}, work.path()).status, 0);
+    const Locale c = {QStringLiteral("LC_ALL=C")};
+    const Locale cUtf8 = {QStringLiteral("LC_ALL=C.UTF-8")};
+    const Locale us = {QStringLiteral("LANG=en_US.UTF-8")};
+    const struct {
+        Locale locale;
+        const char* typed;
+        const char* day; // ISO, or empty when refused
+    } cases[] = {
+        {kBrazilInEnglish, "31/10/2026", "2026-10-31"},
+        {kBrazilInEnglish, "31102026", "2026-10-31"},
+        {kBrazilInEnglish, "5/3/24", "2024-03-05"},
+        {kBrazilInEnglish, "050324", "2024-03-05"},
+        {kBrazilInEnglish, "2026-10-31", "2026-10-31"},
+        {kBrazilInEnglish, "10/31/2026", ""},
+        {kBrazilInEnglish, "3102026", ""},
+        {c, "31/10/2026", "2026-10-31"},
+        {c, "31102026", "2026-10-31"},
+        {c, "2026-10-31", "2026-10-31"},
+        {c, "10/31/2026", ""},
+        {c, "1 mar 2024", ""},
+        {cUtf8, "01/10/2026", "2026-10-01"},
+        {us, "10/31/2026", "2026-10-31"},
+        {us, "10312026", "2026-10-31"},
+        {us, "3/5/24", "2024-03-05"},
+        {us, "2026-10-31", "2026-10-31"},
+        {us, "31/10/2026", ""},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        const Result result = runCli({"export", "--json", "--inicio", typed, "--final", typed},
+                                     work.path(), {}, c.locale);
+        const std::string where = c.locale.join(u' ').toStdString() + " " + c.typed;
+        if (*c.day == 0) {
+            EXPECT_EQ(result.status, 2) << where;
+            EXPECT_TRUE(result.err.startsWith(
+                QStringLiteral("orvek-cli: --inicio '%1' is not a day: write it as ").arg(typed)))
+                << where << ": " << result.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << where << ": " << result.err.toStdString();
+        const QJsonObject summary = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        EXPECT_EQ(summary.value("inicio").toString(), QString::fromLatin1(c.day)) << where;
+        EXPECT_EQ(summary.value("final").toString(), QString::fromLatin1(c.day)) << where;
+    }
+
+    // The help names the forms, and says why day/month/year where the locale has none.
     const struct {
         Locale locale;
         QString dates;
-    } cases[] = {
-        {{"LC_ALL=C"}, "DATE is YYYY-MM-DD."},
-        {{"LC_ALL=C.UTF-8"}, "DATE is YYYY-MM-DD."},
-        {kBrazilInEnglish, "DATE is YYYY-MM-DD or the system's short date, here dd/mm/yyyy."},
-        {{"LANG=pt_BR.UTF-8"},
-         "DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui dd/mm/yyyy."},
+    } help[] = {
+        {c, "DATE is YYYY-MM-DD or dd/mm/yyyy, with or without its separators: these regional\n"
+            "settings have no numeric short date, so days are day/month/year."},
+        {cUtf8, "DATE is YYYY-MM-DD or dd/mm/yyyy, with or without its separators: these regional\n"
+                "settings have no numeric short date, so days are day/month/year."},
+        {kBrazilInEnglish, "DATE is YYYY-MM-DD or the system's short date, here dd/mm/yyyy, with "
+                           "or without its separators."},
+        {us, "DATE is YYYY-MM-DD or the system's short date, here m/d/yy, with or without its "
+             "separators."},
+        {{QStringLiteral("LANG=pt_BR.UTF-8")},
+         "DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui dd/mm/yyyy, com ou sem os "
+         "separadores."},
     };
-    for (const auto& c : cases) {
-        const QStringList lines = runCli({"--help"}, work.path(), {}, c.locale).out.split(u'\n');
-        EXPECT_TRUE(lines.contains(c.dates)) << c.locale.join(u' ').toStdString();
+    for (const auto& h : help) {
+        const QString out = runCli({"--help"}, work.path(), {}, h.locale).out;
+        EXPECT_TRUE(out.contains(h.dates + u'\n'))
+            << h.locale.join(u' ').toStdString() << ": " << out.toStdString();
     }
-    const Result refused = runCli({"export", "--inicio", "1 mar 2024", "--final", kMarch31},
-                                  work.path(), {}, {QStringLiteral("LC_ALL=C")});
-    EXPECT_EQ(refused.err.split(u'\n').front(),
-              QStringLiteral("orvek-cli: --inicio '1 mar 2024' is not a day: write it as "
-                             "YYYY-MM-DD"));
 }
 
 TEST(CliDemo, ParadoxDemoFolderThenAnExportThenASecondWritingNothing) {

@@ -603,11 +603,27 @@ TEST(ServerConnection, MessagesOfServersThatCannotBeUsed) {
         database.setDatabaseName("Servidor");
         database.setAliasName(c.alias);
         database.params() = c.params;
+        // Our sentence names the server or data source and what to check; the engine's words
+        // follow it unchanged.
+        const QString server = c.params.front().mid(c.params.front().indexOf(u'=') + 1);
+        const QString expected =
+            (c.alias == QLatin1String("Krevan")
+                 ? QStringLiteral("Could not connect to the Firebird database %1 (Caminho in "
+                                  "Vendrake.ini): check that its server is running and "
+                                  "reachable, and the database path or alias and the password "
+                                  "of SYSDBA. The server said: ")
+                       .arg(server)
+                 : QStringLiteral("Could not connect to the ODBC data source %1 (Caminho in "
+                                  "Vendrake.ini): check that odbc.ini (or the file ODBCINI "
+                                  "names) defines it, that its driver is installed and that its "
+                                  "server answers. The driver said: ")
+                       .arg(QString::fromLatin1(c.alias))) +
+            QString::fromUtf8(c.expected);
         try {
             database.open();
             ADD_FAILURE() << c.what << ": opened";
         } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.message().toStdString(), c.expected) << c.what;
+            EXPECT_EQ(error.message(), expected) << c.what;
         }
         EXPECT_FALSE(database.connected()) << c.what;
     }

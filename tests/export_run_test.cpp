@@ -506,15 +506,19 @@ TEST_P(ExportRun, InjectionAttemptInAnAmountIsRefusedUnexecuted) {
 TEST_P(ExportRun, MissingTableEndsTheRunNamingTheDatabaseAndTheInitCommand) {
     reduction("2024-03-01", "A", "1", "MP-20");
     ASSERT_TRUE(db->exec("DROP TABLE BR_ITENS_RZ"));
+    // A Firebird database that lacks the source tables lacks the run lock's table as well: the
+    // source tables are named first all the same, as what is wrong with the database.
+    if (GetParam() == TestBackend::Firebird)
+        ASSERT_TRUE(db->exec("DROP TABLE OrvekExecucao"));
     const Outcome outcome = run();
-    // After the engine's own words, whatever they are.
+    // Before the engine's own words, whatever they are.
     const QString database =
         GetParam() == TestBackend::Sqlite
             ? QDir(db->settings().caminho).filePath(QStringLiteral("Confeccao.db"))
         : GetParam() == TestBackend::Odbc
             ? QStringLiteral("the ODBC data source ") + db->settings().caminho
             : db->settings().caminho;
-    EXPECT_EQ(outcome.error.section(u'\n', -1),
+    EXPECT_EQ(outcome.error.section(u'\n', 0, 0),
               QStringLiteral("The database %1 has no table BR_ITENS_RZ. If it is a new database, "
                              "create its tables with 'orvek-cli init --with-source'; otherwise "
                              "check that Vendrake.ini names the shop's database.")

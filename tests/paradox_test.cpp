@@ -635,6 +635,200 @@ TEST_F(ParadoxRun, RowsAddedAndRemovedInOneTransactionNeverReachTheFile) {
     EXPECT_EQ(serials(), QStringLiteral("A C D H J K OLD"));
 }
 
+// Old rows removed or changed in a transaction cannot be appended: the commit writes the file
+// whole, and a transaction taken back leaves it as it was.
+TEST_F(ParadoxRun, RemovingOrChangingOldRowsWritesTheTableWhole) {
+    TestDatabase db(TestBackend::Paradox);
+    db.exec("INSERT INTO OrvekAnalitico VALUES ('2024-03-01', 'A', 18, 1), ('2024-03-01', 'B', 18, "
+            "2), ('2024-03-02', 'C', 18, 3)");
+    db.exec("INSERT INTO OrvekMestre (Emissao, Serie) VALUES ('2024-03-01', 'A')");
+    TDatabase& connection = db.database();
+    connection.setDayTextPattern(QStringLiteral("dd/mm/yyyy"), u'/');
+    const auto rows = [&] {
+        QStringList list;
+        for (const QStringList& row :
+             db.rows("SELECT Serie, TotalizadorParcial FROM OrvekAnalitico ORDER BY Serie"))
+            list << row.join(QLatin1Char('='));
+        return list.join(QLatin1Char(' '));
+    };
+    // Each case starts from what the cases before it committed.
+    const struct {
+        const char* name;
+        std::vector<const char*> statements;
+        bool commit;
+        const char* expected;
+    } cases[] = {
+        {"the last old row removed, a new row in its rowid",
+         {"DELETE FROM OrvekAnalitico WHERE Serie = 'C'",
+          "INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
+          "Values('02/03/2024', 'D', 18, 4)"},
+         true,
+         "A=1 B=2 D=4"},
+        {"taken back", {"DELETE FROM OrvekAnalitico"}, false, "A=1 B=2 D=4"},
+        {"appending after a transaction taken back",
+         {"INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
+          "Values('03/03/2024', 'E', 18, 5)"},
+         true,
+         "A=1 B=2 D=4 E=5"},
+        {"an old row changed",
+         {"UPDATE OrvekAnalitico SET TotalizadorParcial = 20 WHERE Serie = 'B'"},
+         true,
+         "A=1 B=20 D=4 E=5"},
+        {"a day summarised again",
+         {"DELETE FROM OrvekAnalitico WHERE Emissao = '2024-03-01'",
+          "INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
+          "Values('01/03/2024', 'A', 18, 10)"},
+         true,
+         "A=10 D=4 E=5"},
+        {"every row removed", {"DELETE FROM OrvekAnalitico"}, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection.startTransaction();
+        for (const char* statement : c.statements)
+            connection.backend().execute(QString::fromUtf8(statement), {});
+        if (c.commit)
+            connection.commit();
+        else
+            connection.rollback();
+        EXPECT_EQ(rows(), QString::fromLatin1(c.expected));
+    }
+    // The other summary table was never written.
+    EXPECT_EQ(db.rows("SELECT Emissao, Serie FROM OrvekMestre"), (Rows{{"2024-03-01", "A"}}));
+    connection.close();
+    connection.open();
+    connection.startTransaction();
+    connection.backend().execute(
+        QStringLiteral("INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
+                       "Values('04/03/2024', 'F', 18, 6)"),
+        {});
+    connection.commit();
+    EXPECT_EQ(rows(), QStringLiteral("F=6"));
+}
+
+// A transaction that replaces the rows of both summary tables, version `version` of them: n
+// rows in each, the version in every row.
+void replaceBothTables(TDatabase& connection, int version, int n) {
+    connection.open();
+    connection.startTransaction();
+    connection.backend().execute(QStringLiteral("DELETE FROM OrvekMestre"), {});
+    connection.backend().execute(QStringLiteral("DELETE FROM OrvekAnalitico"), {});
+    for (int i = 1; i <= n; ++i) {
+        connection.backend().execute(
+            QStringLiteral("INSERT INTO OrvekMestre(Emissao, Serie, COOInicial) "
+                           "Values('01/03/2024', 'S%1', %2)")
+                .arg(i)
+                .arg(version),
+            {});
+        connection.backend().execute(
+            QStringLiteral("INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, "
+                           "TotalizadorParcial) Values('01/03/2024', 'S%1', 18, %2)")
+                .arg(i)
+                .arg(version),
+            {});
+    }
+    connection.commit();
+}
+
+// The versions the rows of both tables carry, each table's distinct ones, as "master/analytic".
+QString versions(TestDatabase& db) {
+    const auto distinct = [&](const char* sql) {
+        QStringList list;
+        for (const QStringList& row : db.rows(QString::fromLatin1(sql)))
+            list << row.join(QLatin1Char(':'));
+        return list.join(QLatin1Char(','));
+    };
+    return distinct("SELECT COOInicial, COUNT(*) FROM OrvekMestre GROUP BY COOInicial") +
+           QLatin1Char('/') +
+           distinct("SELECT TotalizadorParcial, COUNT(*) FROM OrvekAnalitico GROUP BY "
+                    "TotalizadorParcial");
+}
+
+// A commit that changes both summary tables is killed between writing its copies and removing
+// its marker: the folder then reads, for the tool, with both tables old or both new, and the
+// next opening finishes what the marker decided.
+TEST_F(ParadoxRun, BothSummaryTablesOfACommitAreReplacedTogetherOrNotAtAll) {
+    TestDatabase db(TestBackend::Paradox);
+    db.database().setDayTextPattern(QStringLiteral("dd/mm/yyyy"), u'/');
+    replaceBothTables(db.database(), 1, 3);
+    ASSERT_EQ(versions(db), QStringLiteral("1:3/1:3"));
+    const QString folder = db.settings().caminho;
+    const QString marker = QDir(folder).filePath(QStringLiteral("Orvek.orvek-commit"));
+    const struct {
+        const char* moment;
+        const char* filesBefore; // as the files read before the tool opens the folder again
+    } kills[] = {
+        {"after-marker", "1:3/1:3"},
+        {"between-renames", "2:3/1:3"},
+        {"after-renames", "2:3/2:3"},
+    };
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(kill.moment);
+        db.database().close();
+        replaceBothTables(db.database(), 1, 3);
+        db.database().close();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("ORVEK_TEST_KILL_AT", kill.moment, 1);
+            try {
+                replaceBothTables(db.database(), 2, 3);
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_TRUE(QFile::exists(marker));
+        EXPECT_EQ(versions(db), QString::fromLatin1(kill.filesBefore));
+        // Opening the folder completes the commit before reading a table.
+        db.database().open();
+        EXPECT_FALSE(QFile::exists(marker));
+        EXPECT_EQ(versions(db), QStringLiteral("2:3/2:3"));
+    }
+}
+
+// Kills at any moment of commits that replace both tables: every table stays readable and the
+// tool reads one commit's rows in both.
+TEST_F(ParadoxRun, AKillAtAnyMomentLeavesBothTablesOfOneCommit) {
+    TestDatabase db(TestBackend::Paradox);
+    db.database().setDayTextPattern(QStringLiteral("dd/mm/yyyy"), u'/');
+    constexpr int kRows = 300;
+    replaceBothTables(db.database(), 0, kRows);
+    db.database().close();
+    int version = 1;
+    std::srand(19);
+    for (int kill = 0; kill < 12; ++kill) {
+        const int afterMs = 20 + std::rand() % 400;
+        SCOPED_TRACE("after " + std::to_string(afterMs) + " ms");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                for (int v = version;; ++v)
+                    replaceBothTables(db.database(), v, kRows);
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        ::usleep(useconds_t(afterMs) * 1000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        db.database().open();
+        db.database().close();
+        const QString seen = versions(db);
+        const QStringList tables = seen.split(QLatin1Char('/'));
+        ASSERT_EQ(tables.size(), 2);
+        EXPECT_EQ(tables[0], tables[1]) << text(seen);
+        EXPECT_TRUE(tables[0].endsWith(QStringLiteral(":%1").arg(kRows))) << text(seen);
+        version = tables[0].section(QLatin1Char(':'), 0, 0).toInt() + 1;
+    }
+    // The kills fell among many commits, not before the first.
+    EXPECT_GT(version, 12);
+}
+
 // Each pass is killed part-way, at a row and at moments that fall inside the writing of a
 // table; every table must then read back whole with the rows of its last commit, and a rerun
 // must leave what an uninterrupted run leaves.

@@ -52,6 +52,33 @@ TEST(RegionalSettings, TheTwoSettingsTheRulesAreTestedUnder) {
               (RegionalSettings{QStringLiteral("m/d/yy"), u'/', u'.'}));
 }
 
+// A locale whose short date names the month (C's "d MMM yyyy", a scheduler's or a container's)
+// gets day/month/four-digit year, and its sentences ISO days; a numeric one keeps its own, and
+// its sentences write the year in four digits.
+TEST(RegionalSettings, DayMonthYearWhereTheLocaleHasNoNumericShortDate) {
+    struct LocaleCase {
+        const char* locale;
+        const char* format;
+        bool numeric;
+        const char* sentence; // 5 March 2024
+    };
+    const LocaleCase cases[] = {
+        {"C", "dd/MM/yyyy", false, "2024-03-05"},    {"pt_BR", "dd/MM/yyyy", true, "05/03/2024"},
+        {"en_US", "M/d/yy", true, "3/5/2024"},       {"de_DE", "dd.MM.yy", true, "05.03.2024"},
+        {"ko_KR", "yy. M. d.", true, "2024. 3. 5."}, {"zh_CN", "yyyy/M/d", true, "2024/3/5"},
+    };
+    for (const LocaleCase& c : cases) {
+        const QLocale locale{QString::fromLatin1(c.locale)};
+        EXPECT_EQ(numericShortDateFormat(locale).toStdString(), c.format) << c.locale;
+        const RegionalSettings settings = regionalSettingsOf(locale);
+        EXPECT_EQ(settings.numericShortDate, c.numeric) << c.locale;
+        EXPECT_EQ(dayInSentence(QDate(2024, 3, 5), settings).toStdString(), c.sentence) << c.locale;
+    }
+    // The C locale's days are written and read day first, as the window shows them.
+    EXPECT_EQ(regionalSettingsOf(QLocale::c()),
+              (RegionalSettings{QStringLiteral("dd/mm/yyyy"), u'/', u'.', false}));
+}
+
 // The converted pattern writes a date the way the locale itself writes it.
 TEST(RegionalSettings, DateTextMatchesTheLocalesOwnShortDate) {
     const QDate day(2024, 3, 5);

@@ -51,18 +51,6 @@
         <translation>--dry-run mostra comandos, não um resumo: não aceita --json</translation>
     </message>
     <message>
-        <source>DATE is YYYY-MM-DD.
-</source>
-        <translation>DATA é AAAA-MM-DD.
-</translation>
-    </message>
-    <message>
-        <source>DATE is YYYY-MM-DD or the system&apos;s short date, here %1.
-</source>
-        <translation>DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui %1.
-</translation>
-    </message>
-    <message>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Opção desconhecida &apos;%1&apos;.</translation>
     </message>
@@ -75,8 +63,16 @@
         <translation>--saida precisa de um nome de arquivo</translation>
     </message>
     <message>
-        <source>--inicio %1 is after --final %2: did you mean --inicio %2 --final %1?</source>
-        <translation>--inicio %1 é posterior a --final %2: quis dizer --inicio %2 --final %1?</translation>
+        <source>--inicio %1 is after --final %2: no day lies between them. Did you mean --inicio %2 --final %1?</source>
+        <translation>--inicio %1 é posterior a --final %2: não há nenhum dia entre eles. Quis dizer --inicio %2 --final %1?</translation>
+    </message>
+    <message>
+        <source>mapa needs --saida FILE.pdf or --saida FILE.csv</source>
+        <translation>mapa precisa de --saida ARQUIVO.pdf ou --saida ARQUIVO.csv</translation>
+    </message>
+    <message>
+        <source>--numero-inicial &apos;%1&apos; is not a whole number from 1 up</source>
+        <translation>--numero-inicial &apos;%1&apos; não é um número inteiro a partir de 1</translation>
     </message>
     <message>
         <source>Usage: orvek-cli export --inicio DATE --final DATE [--quiet] [--json] [--dry-run]
@@ -84,6 +80,10 @@
        orvek-cli demo [--paradox] DIR
        orvek-cli sintegra --inicio DATE --final DATE [--saida FILE]
                           [--aceitar-pendencias]
+       orvek-cli refazer --inicio DATE --final DATE [--serie SERIAL] [--dry-run]
+       orvek-cli verificar --inicio DATE --final DATE [--json]
+       orvek-cli mapa --inicio DATE --final DATE --saida FILE.pdf|FILE.csv
+                      [--numero-inicial N] [--aceitar-pendencias]
        orvek-cli --help | --version
 </source>
         <translation>Uso: orvek-cli export --inicio DATA --final DATA [--quiet] [--json] [--dry-run]
@@ -91,12 +91,12 @@
      orvek-cli demo [--paradox] PASTA
      orvek-cli sintegra --inicio DATA --final DATA [--saida ARQUIVO]
                         [--aceitar-pendencias]
+     orvek-cli refazer --inicio DATA --final DATA [--serie SERIE] [--dry-run]
+     orvek-cli verificar --inicio DATA --final DATA [--json]
+     orvek-cli mapa --inicio DATA --final DATA --saida ARQUIVO.pdf|ARQUIVO.csv
+                    [--numero-inicial N] [--aceitar-pendencias]
      orvek-cli --help | --version
 </translation>
-    </message>
-    <message>
-        <source>--inicio %1 is after --final %2: no day lies between them. Did you mean --inicio %2 --final %1?</source>
-        <translation>--inicio %1 é posterior a --final %2: não há nenhum dia entre eles. Quis dizer --inicio %2 --final %1?</translation>
     </message>
     <message>
         <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
@@ -147,6 +147,38 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
                         out the reductions not summarised, each warned about
                         on standard error.
             A range without summary rows writes no file, and says so.
+  refazer   Summarise the days from --inicio to --final again, after their
+            source was corrected: their rows (of one printer with --serie) are
+            removed from both summary tables and written afresh, in one
+            transaction, so the tables hold the old summary or the new one,
+            never part of each. A day and printer with an item left out keeps
+            its old rows. Prints per day and printer what was removed and
+            written. BR_REDUCAOZ and BR_ITENS_RZ are only read.
+            --dry-run   print what it would remove and write, and the
+                        statements, and change nothing.
+  verificar Check the days from --inicio to --final before they are filed,
+            and list each finding as day, printer, check, expected and
+            found: a reduction counter (CRZ) that is not the printer&apos;s
+            previous one plus 1 (a missing reduction) or is 0; operation
+            counters (COO) that overlap or go back; a grand total (GT) that
+            moved by other than the gross sales; a reduction not
+            summarised, a master row without its analytic rows, a summary
+            value the source no longer gives (corrected after it was
+            summarised: run refazer), a summary row without a reduction.
+            Notes (a COO gap, a CRO change, gross sales that differ from
+            the items, a printer that stops) are listed and do not count.
+            A table on a terminal, one line each otherwise; --json prints
+            one object: inicio, final, findings and notes [{day, printer,
+            check, description, expected, found}], exitStatus. It never
+            writes.
+  mapa      Write the Mapa Resumo ECF of the summary rows from --inicio to
+            --final to --saida, as PDF (A4 landscape) or CSV (&apos;;&apos; between
+            fields, decimal comma, UTF-8): one line per printer and day with
+            its counters, grand totals, sales, taxed bases and ICMS per rate,
+            exempt, not taxed, tax substitution, ISSQN and valor contabil,
+            the totals of each day and of the range. The first day is map 1,
+            or --numero-inicial N; each later day one more. Refuses a range
+            that is not whole, as sintegra does (--aceitar-pendencias too).
 
 </source>
         <translation>Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
@@ -199,23 +231,77 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
                         de fora as reduções não resumidas, cada uma com um
                         aviso na saída de erro.
             Um período sem linhas de resumo não grava arquivo, e o diz.
+  refazer   Resume de novo os dias de --inicio a --final, depois que a
+            origem foi corrigida: as linhas deles (de uma impressora com
+            --serie) são removidas das duas tabelas de resumo e gravadas de
+            novo, numa transação, de modo que as tabelas tenham o resumo antigo
+            ou o novo, nunca parte de cada um. Um dia e impressora com um item
+            deixado de fora mantém as linhas antigas. Mostra por dia e
+            impressora o que foi removido e gravado. BR_REDUCAOZ e BR_ITENS_RZ
+            são apenas lidas.
+            --dry-run   mostra o que removeria e gravaria, e as instruções,
+                        sem alterar nada.
+  verificar Verifica os dias de --inicio a --final antes da entrega e lista
+            cada achado com dia, impressora, verificação, esperado e
+            encontrado: um contador de reduções (CRZ) que não é o anterior
+            da impressora mais 1 (uma redução faltando) ou é 0; contadores
+            de operação (COO) que se sobrepõem ou voltam; um totalizador
+            geral (GT) que andou diferente da venda bruta; uma redução não
+            resumida, uma linha mestre sem suas linhas analíticas, um valor
+            de resumo que a origem não dá mais (corrigida depois de
+            resumida: rode refazer), uma linha de resumo sem redução.
+            Observações (um salto de COO, uma troca de CRO, venda bruta
+            diferente dos itens, uma impressora que para) são listadas e
+            não contam. Uma tabela no terminal, uma linha cada nos demais
+            casos; --json mostra um objeto: inicio, final, findings e notes
+            [{day, printer, check, description, expected, found}],
+            exitStatus. Nunca grava nada.
+  mapa      Grava o Mapa Resumo ECF das linhas de resumo de --inicio a
+            --final em --saida, em PDF (A4 paisagem) ou CSV (&apos;;&apos; entre
+            campos, vírgula decimal, UTF-8): uma linha por impressora e dia
+            com contadores, totalizadores gerais, vendas, bases tributadas e
+            ICMS por alíquota, isentas, não tributadas, substituição
+            tributária, ISSQN e valor contábil, os totais de cada dia e do
+            período. O primeiro dia é o mapa 1, ou --numero-inicial N; cada
+            dia seguinte, mais um. Recusa um período que não está inteiro,
+            como o sintegra (também com --aceitar-pendencias).
 
 </translation>
     </message>
     <message>
+        <source>--serie needs a printer&apos;s serial</source>
+        <translation>--serie precisa da série de uma impressora</translation>
+    </message>
+    <message>
         <source>Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names
 pt_BR, in English otherwise.
-Exit status: 0 done (for export: every day and printer summarised in full),
-1 failed (the reason on standard error), 2 bad arguments (a --inicio after
---final among them), 3 export completed with days and printers left out,
-130 and 143 stopped by Ctrl-C or SIGTERM.
+Exit status: 0 done (for export and refazer: every day and printer
+summarised in full; for verificar: no finding), 1 failed (the reason on
+standard error), 2 bad arguments (a --inicio after --final among them),
+3 export or refazer completed with days and printers left out, 4 verificar
+found something, 130 and 143 stopped by Ctrl-C or SIGTERM.
 </source>
         <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
 indicam pt_BR, e em inglês nos demais casos.
-Código de saída: 0 concluído (no export: todo dia e impressora resumido por
-inteiro), 1 falhou (o motivo na saída de erro), 2 argumentos inválidos (entre
-eles um --inicio posterior a --final), 3 export concluído com dias e
-impressoras deixados de fora, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
+Código de saída: 0 concluído (no export e no refazer: todo dia e impressora
+resumido por inteiro; no verificar: nenhuma constatação), 1 falhou (o motivo
+na saída de erro), 2 argumentos inválidos (entre eles um --inicio posterior a
+--final), 3 export ou refazer concluído com dias e impressoras deixados de
+fora, 4 verificar encontrou algo, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
+</translation>
+    </message>
+    <message>
+        <source>DATE is YYYY-MM-DD or the system&apos;s short date, here %1, with or without its separators.
+</source>
+        <translation>DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui %1, com ou sem os separadores.
+</translation>
+    </message>
+    <message>
+        <source>DATE is YYYY-MM-DD or %1, with or without its separators: these regional
+settings have no numeric short date, so days are day/month/year.
+</source>
+        <translation>DATA é AAAA-MM-DD ou %1, com ou sem os separadores: estas configurações
+regionais não têm data abreviada numérica, então os dias são dia/mês/ano.
 </translation>
     </message>
 </context>
@@ -224,6 +310,10 @@ impressoras deixados de fora, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
     <message>
         <source>There is no %1 in %2, so the defaults apply: Tipo=%3, Caminho=%4.</source>
         <translation>Não há %1 em %2; valem os padrões: Tipo=%3, Caminho=%4.</translation>
+    </message>
+    <message>
+        <source>Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so the Standard profile applies with no parameters: the database in the working folder, %3.</source>
+        <translation>Tipo=%1 em %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam), então vale o perfil Standard sem parâmetros: o banco de dados na pasta de trabalho, %3.</translation>
     </message>
 </context>
 <context>
@@ -386,6 +476,10 @@ Inserções analíticas recusadas: %5
         <source>The Firebird server of %1 did not answer for %2 seconds, so the run stopped waiting for it: the server may be stopped or out of reach, or another program may hold a lock the run needs</source>
         <translation>O servidor Firebird de %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
     </message>
+    <message>
+        <source>Could not connect to the Firebird database %1 (Caminho in Vendrake.ini): check that its server is running and reachable, and the database path or alias and the password of SYSDBA. The server said: %2</source>
+        <translation>Não foi possível conectar ao banco de dados Firebird %1 (Caminho no Vendrake.ini): confira se o servidor está no ar e acessível, e o caminho ou apelido do banco e a senha do SYSDBA. O servidor respondeu: %2</translation>
+    </message>
 </context>
 <context>
     <name>InitCommand</name>
@@ -411,6 +505,84 @@ Already there: %2
 Já existentes: %2
 </translation>
     </message>
+    <message>
+        <source>Still missing: %1, the source tables that the point-of-sale program creates and fills; until they are there every run refuses this database. For a new database to try the tool on, run &apos;orvek-cli init --with-source&apos;.
+</source>
+        <translation>Ainda faltam: %1, as tabelas de origem que o programa do ponto de venda cria e preenche; enquanto não existirem, toda execução recusa este banco de dados. Para um banco novo em que experimentar a ferramenta, execute &apos;orvek-cli init --with-source&apos;.
+</translation>
+    </message>
+</context>
+<context>
+    <name>Mapa</name>
+    <message>
+        <source>is NULL</source>
+        <translation>é NULL</translation>
+    </message>
+    <message>
+        <source>is kept as a binary floating-point number with more than 15 significant digits, so its exact value is not known</source>
+        <translation>é guardado como número binário de ponto flutuante com mais de 15 dígitos significativos, então seu valor exato não é conhecido</translation>
+    </message>
+    <message>
+        <source>is not a number</source>
+        <translation>não é um número</translation>
+    </message>
+    <message>
+        <source>has more than 2 decimals</source>
+        <translation>tem mais de 2 decimais</translation>
+    </message>
+    <message>
+        <source>has more than 16 integer digits</source>
+        <translation>tem mais de 16 dígitos inteiros</translation>
+    </message>
+    <message>
+        <source>is neither a tax code (T, N, F, ISS, CANC, DESC) nor a rate above 0 and below 100 with at most 2 decimals</source>
+        <translation>não é um código de tributação (T, N, F, ISS, CANC, DESC) nem uma alíquota acima de 0 e abaixo de 100 com no máximo 2 decimais</translation>
+    </message>
+</context>
+<context>
+    <name>MapaCommand</name>
+    <message>
+        <source>No Mapa Resumo ECF was written: the summary of these days is not whole</source>
+        <translation>Nenhum Mapa Resumo ECF foi gravado: o resumo destes dias não está inteiro</translation>
+    </message>
+    <message numerus="yes">
+        <source>No Mapa Resumo ECF was written: %n value(s) cannot be shown exactly</source>
+        <translation>
+            <numerusform>Nenhum Mapa Resumo ECF foi gravado: %n valor não pode ser mostrado exatamente</numerusform>
+            <numerusform>Nenhum Mapa Resumo ECF foi gravado: %n valores não podem ser mostrados exatamente</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No summary rows from %1 to %2, so %3 was not written: run &apos;orvek-cli export --inicio %1 --final %2&apos; first.
+</source>
+        <translation>Não há linhas de resumo de %1 a %2, então %3 não foi gravado: rode antes &apos;orvek-cli export --inicio %1 --final %2&apos;.
+</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Não foi possível gravar %1: %2</translation>
+    </message>
+    <message>
+        <source>Wrote the Mapa Resumo ECF from %1 to %2 (maps %3 to %4) to %5
+</source>
+        <translation>Gravado o Mapa Resumo ECF de %1 a %2 (mapas %3 a %4) em %5
+</translation>
+    </message>
+</context>
+<context>
+    <name>MapaPdf</name>
+    <message>
+        <source>The PDF writer could not start a new page</source>
+        <translation>O gerador de PDF não conseguiu iniciar uma nova página</translation>
+    </message>
+    <message>
+        <source>The PDF writer could not start the document</source>
+        <translation>O gerador de PDF não conseguiu iniciar o documento</translation>
+    </message>
+    <message>
+        <source>The PDF writer could not finish the document</source>
+        <translation>O gerador de PDF não conseguiu terminar o documento</translation>
+    </message>
 </context>
 <context>
     <name>MessageBoxes</name>
@@ -435,6 +607,10 @@ Já existentes: %2
     <message>
         <source>Correct these items in BR_ITENS_RZ and run the same range again: the days and printers left out are then summarised in full.</source>
         <translation>Corrija estes itens em BR_ITENS_RZ e execute de novo o mesmo período: os dias e impressoras que ficaram de fora serão então resumidos por inteiro.</translation>
+    </message>
+    <message>
+        <source>These regional settings read numbers with a decimal point (&apos;%1&apos;), so amounts written as &apos;12,00&apos; are refused. Start the program under Brazilian settings: env LC_ALL=pt_BR.UTF-8 Orvek</source>
+        <translation>Estas configurações regionais leem números com ponto decimal (&apos;%1&apos;), então valores escritos como &apos;12,00&apos; são recusados. Inicie o programa sob configurações brasileiras: env LC_ALL=pt_BR.UTF-8 Orvek</translation>
     </message>
 </context>
 <context>
@@ -462,6 +638,10 @@ Já existentes: %2
     <message>
         <source>The server of the data source %1 did not answer for %2 seconds, so the run stopped waiting for it: the server may be stopped or out of reach, or another program may hold a lock the run needs</source>
         <translation>O servidor da fonte de dados %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
+    </message>
+    <message>
+        <source>Could not connect to the ODBC data source %1 (Caminho in Vendrake.ini): check that odbc.ini (or the file ODBCINI names) defines it, that its driver is installed and that its server answers. The driver said: %2</source>
+        <translation>Não foi possível conectar à fonte de dados ODBC %1 (Caminho no Vendrake.ini): confira se o odbc.ini (ou o arquivo indicado por ODBCINI) a define, se o driver dela está instalado e se o servidor responde. O driver respondeu: %2</translation>
     </message>
 </context>
 <context>
@@ -509,10 +689,6 @@ Já existentes: %2
     <message>
         <source>%1 is a keyed table (primary index %2); the tool cannot keep that index exact, so it writes nothing to it</source>
         <translation>%1 é uma tabela com chave (índice primário %2); a ferramenta não consegue manter esse índice exato, então não grava nada nela</translation>
-    </message>
-    <message>
-        <source>Rows of %1 were changed or removed; the tool only adds rows to Paradox tables, so the change was not written</source>
-        <translation>Linhas de %1 foram alteradas ou removidas; a ferramenta apenas acrescenta linhas às tabelas Paradox, então a alteração não foi gravada</translation>
     </message>
     <message>
         <source>%1 was changed by another program during the run; nothing was written to it</source>
@@ -613,6 +789,14 @@ Já existentes: %2
     <message>
         <source>Cannot read record %1 of %2: %3</source>
         <translation>Não foi possível ler o registro %1 de %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: the line &apos;%2&apos; names no copy and table</source>
+        <translation>%1 está danificado: a linha &apos;%2&apos; não indica cópia e tabela</translation>
+    </message>
+    <message>
+        <source>Cannot remove %1</source>
+        <translation>Não foi possível remover %1</translation>
     </message>
 </context>
 <context>
@@ -717,11 +901,65 @@ Já existentes: %2
     </message>
 </context>
 <context>
-    <name>RunAdvice</name>
+    <name>RefazerCommand</name>
     <message>
-        <source>Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so the Standard profile applies with no parameters: the embedded database in the working folder.</source>
-        <translation>Tipo=%1 em %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam), então vale o perfil Standard sem parâmetros: o banco embutido na pasta de trabalho.</translation>
+        <source>left out, would keep its old rows
+</source>
+        <translation>deixado de fora, manteria as linhas antigas
+</translation>
     </message>
+    <message>
+        <source>left out, kept its old rows
+</source>
+        <translation>deixado de fora, manteve as linhas antigas
+</translation>
+    </message>
+    <message>
+        <source>would remove %1 master and %2 analytic rows, would write %3 master and %4 analytic rows
+</source>
+        <translation>removeria %1 linhas mestre e %2 analíticas, gravaria %3 mestre e %4 analíticas
+</translation>
+    </message>
+    <message>
+        <source>removed %1 master and %2 analytic rows, wrote %3 master and %4 analytic rows
+</source>
+        <translation>removeu %1 linhas mestre e %2 analíticas, gravou %3 mestre e %4 analíticas
+</translation>
+    </message>
+    <message>
+        <source>Days: %1 to %2
+</source>
+        <translation>Dias: %1 a %2
+</translation>
+    </message>
+    <message>
+        <source>Printer: %1
+</source>
+        <translation>Impressora: %1
+</translation>
+    </message>
+    <message>
+        <source>Nothing to remove or write in these days.
+</source>
+        <translation>Nada a remover ou gravar nestes dias.
+</translation>
+    </message>
+    <message>
+        <source>orvek-cli: left out: %1 %2 %3: %4
+</source>
+        <translation>orvek-cli: deixado de fora: %1 %2 %3: %4
+</translation>
+    </message>
+</context>
+<context>
+    <name>RefazerRun</name>
+    <message>
+        <source>%1 has no condition on summarised days to leave out</source>
+        <translation>%1 não tem condição sobre dias já resumidos a retirar</translation>
+    </message>
+</context>
+<context>
+    <name>RunAdvice</name>
     <message>
         <source>These regional settings read numbers with a decimal point (&apos;%1&apos;), so amounts written as &apos;12,00&apos; are refused. Run under Brazilian settings: env LC_ALL=pt_BR.UTF-8 orvek-cli ...</source>
         <translation>Estas configurações regionais leem números com ponto decimal (&apos;%1&apos;), então valores escritos como &apos;12,00&apos; são recusados. Execute sob configurações brasileiras: env LC_ALL=pt_BR.UTF-8 orvek-cli ...</translation>
@@ -771,6 +1009,22 @@ Já existentes: %2
     <message>
         <source>The database %1 has no table %2: create the summary tables with &apos;orvek-cli init&apos;.</source>
         <translation>O banco de dados %1 não tem a tabela %2: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2: it is the working folder&apos;s, used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
+        <translation>O banco de dados %1 não tem a tabela %2: é o da pasta de trabalho, usado porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no tables %2: it is the working folder&apos;s, used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
+        <translation>O banco de dados %1 não tem as tabelas %2: é o da pasta de trabalho, usado porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no tables %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that Vendrake.ini names the shop&apos;s database.</source>
+        <translation>O banco de dados %1 não tem as tabelas %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o Vendrake.ini indica o banco da loja.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no tables %2: create them with &apos;orvek-cli init&apos;.</source>
+        <translation>O banco de dados %1 não tem as tabelas %2: crie-as com &apos;orvek-cli init&apos;.</translation>
     </message>
 </context>
 <context>
@@ -974,6 +1228,10 @@ Já existentes: %2
         <source>The folder %1 is read-only: SQLite must create its working files there to write %2</source>
         <translation>A pasta %1 é somente leitura: o SQLite precisa criar nela seus arquivos de trabalho para gravar %2</translation>
     </message>
+    <message>
+        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: the working folder was used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than create a database here</source>
+        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: foi usada a pasta de trabalho porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam). Corrija o Tipo em vez de criar um banco de dados aqui</translation>
+    </message>
 </context>
 <context>
     <name>SqliteConnection</name>
@@ -1028,6 +1286,178 @@ Já existentes: %2
     </message>
 </context>
 <context>
+    <name>Verificar</name>
+    <message>
+        <source>%1 (note)</source>
+        <translation>%1 (observação)</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Dia</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Impressora</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Verificação</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>Esperado</translation>
+    </message>
+    <message>
+        <source>Found</source>
+        <translation>Encontrado</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3: expected %4, found %5
+</source>
+        <translation>%1 %2 %3: esperado %4, encontrado %5
+</translation>
+    </message>
+    <message>
+        <source>From %1 to %2: </source>
+        <translation>De %1 a %2: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n finding(s)</source>
+        <translation>
+            <numerusform>%n achado</numerusform>
+            <numerusform>%n achados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n note(s)</source>
+        <translation>
+            <numerusform>%n observação</numerusform>
+            <numerusform>%n observações</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A summary value differs from what the source gives now: the source was corrected after it was summarised. Summarise those days afresh with &apos;orvek-cli refazer --inicio %1 --final %2&apos;.
+</source>
+        <translation>Um valor de resumo difere do que a origem dá agora: a origem foi corrigida depois de resumida. Resuma esses dias de novo com &apos;orvek-cli refazer --inicio %1 --final %2&apos;.
+</translation>
+    </message>
+</context>
+<context>
+    <name>Verification</name>
+    <message>
+        <source>more than 16 integer digits</source>
+        <translation>mais de 16 dígitos inteiros</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>nenhum</translation>
+    </message>
+    <message>
+        <source>a counter above 0</source>
+        <translation>um contador acima de 0</translation>
+    </message>
+    <message>
+        <source>first at most the last, %1</source>
+        <translation>inicial no máximo o final, %1</translation>
+    </message>
+    <message>
+        <source>first %1</source>
+        <translation>inicial %1</translation>
+    </message>
+    <message>
+        <source>first above the previous last, %1</source>
+        <translation>inicial acima do final anterior, %1</translation>
+    </message>
+    <message>
+        <source>first %1 (a gap)</source>
+        <translation>inicial %1 (um salto)</translation>
+    </message>
+    <message>
+        <source>CRO %1</source>
+        <translation>CRO %1</translation>
+    </message>
+    <message>
+        <source>CRO %1 (restarted)</source>
+        <translation>CRO %1 (reiniciado)</translation>
+    </message>
+    <message>
+        <source>reduction counter (CRZ)</source>
+        <translation>contador de reduções (CRZ)</translation>
+    </message>
+    <message>
+        <source>operation counter (COO)</source>
+        <translation>contador de operações (COO)</translation>
+    </message>
+    <message>
+        <source>grand total (GT)</source>
+        <translation>totalizador geral (GT)</translation>
+    </message>
+    <message>
+        <source>gross sales vs items</source>
+        <translation>venda bruta x itens</translation>
+    </message>
+    <message>
+        <source>summary vs source</source>
+        <translation>resumo x origem</translation>
+    </message>
+    <message>
+        <source>restart</source>
+        <translation>parada</translation>
+    </message>
+    <message>
+        <source>The tables were read with an unexpected number of columns</source>
+        <translation>As tabelas foram lidas com um número inesperado de colunas</translation>
+    </message>
+    <message>
+        <source>reductions up to %1, as other printers have</source>
+        <translation>reduções até %1, como as outras impressoras</translation>
+    </message>
+    <message>
+        <source>none after this day</source>
+        <translation>nenhuma depois deste dia</translation>
+    </message>
+    <message>
+        <source>a row in OrvekMestre</source>
+        <translation>uma linha em OrvekMestre</translation>
+    </message>
+    <message>
+        <source>none: not summarised</source>
+        <translation>nenhuma: não resumida</translation>
+    </message>
+    <message>
+        <source>rows in OrvekAnalitico</source>
+        <translation>linhas em OrvekAnalitico</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>ilegível</translation>
+    </message>
+    <message>
+        <source>left out: %1</source>
+        <translation>deixado de fora: %1</translation>
+    </message>
+    <message>
+        <source>VendaBruta %1</source>
+        <translation>VendaBruta %1</translation>
+    </message>
+    <message>
+        <source>sum of the analytic rows %1</source>
+        <translation>soma das linhas analíticas %1</translation>
+    </message>
+    <message>
+        <source>a Z reduction in BR_REDUCAOZ</source>
+        <translation>uma redução Z em BR_REDUCAOZ</translation>
+    </message>
+    <message>
+        <source>an OrvekMestre row without one</source>
+        <translation>uma linha de OrvekMestre sem ela</translation>
+    </message>
+    <message>
+        <source>OrvekAnalitico rows without one</source>
+        <translation>linhas de OrvekAnalitico sem ela</translation>
+    </message>
+</context>
+<context>
     <name>WholeRange</name>
     <message>
         <source>Their items were left out when they were summarised: correct those items in BR_ITENS_RZ (the export lists each one it leaves out, with the reason) and run &apos;%1&apos; again.
@@ -1057,6 +1487,10 @@ Já existentes: %2
 </source>
         <translation>Execute &apos;orvek-cli --help&apos; para mais informações.
 </translation>
+    </message>
+    <message>
+        <source>Orvek: there is no graphical display to open the window on (DISPLAY or WAYLAND_DISPLAY); orvek-cli runs the same export without one.</source>
+        <translation>Orvek: não há tela gráfica em que abrir a janela (DISPLAY ou WAYLAND_DISPLAY); o orvek-cli faz a mesma exportação sem tela.</translation>
     </message>
 </context>
 </TS>

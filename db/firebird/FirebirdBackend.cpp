@@ -251,6 +251,17 @@ std::unique_ptr<RunLock> FirebirdBackend::lockRun(const RunLockWait& wait) {
     });
 }
 
+QString FirebirdBackend::connectFailure(const QString& engineText, qint64 elapsedMs) const {
+    Q_UNUSED(elapsedMs);
+    // The server's own words after ours: they say what failed, ours where and what to do.
+    return QCoreApplication::translate(
+               "FirebirdBackend",
+               "Could not connect to the Firebird database %1 (Caminho in Vendrake.ini): check "
+               "that its server is running and reachable, and the database path or alias and "
+               "the password of SYSDBA. The server said: %2")
+        .arg(paramValue(m_params, QStringLiteral("SERVER NAME")), engineText);
+}
+
 QString FirebirdBackend::silenceMessage(qint64 seconds) const {
     return QCoreApplication::translate(
                "FirebirdBackend",

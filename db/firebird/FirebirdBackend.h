@@ -37,6 +37,7 @@ protected:
     BatchResult runBatch(const QStringList& statements) override;
     ColumnInfo describe(const QSqlField& field) const override;
     QString message(const QSqlError& error) const override;
+    QString connectFailure(const QString& engineText, qint64 elapsedMs) const override;
     QString silenceMessage(qint64 seconds) const override;
     // Measured on Firebird 3: rows inserted on the same attachment while a source query is
     // open never join or leave it, in autocommit (each query has its own snapshot

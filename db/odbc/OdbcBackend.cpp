@@ -129,7 +129,13 @@ QString OdbcBackend::connectFailure(const QString& engineText, qint64 elapsedMs)
             .arg(kLoginTimeoutSeconds)
             .arg(engineText);
     }
-    return engineText;
+    // The driver manager's words after ours: they say what failed, ours where and what to do.
+    return QCoreApplication::translate(
+               "OdbcBackend",
+               "Could not connect to the ODBC data source %1 (Caminho in Vendrake.ini): check "
+               "that odbc.ini (or the file ODBCINI names) defines it, that its driver is "
+               "installed and that its server answers. The driver said: %2")
+        .arg(m_dataSource, engineText);
 }
 
 QString OdbcBackend::silenceMessage(qint64 seconds) const {

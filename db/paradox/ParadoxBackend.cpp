@@ -46,6 +46,10 @@ const KnownTable kTables[] = {
 // The engine's database inside the temporary folder, as the SQLite back-end names it.
 const char* const kEngineFile = "Confeccao.db";
 
+// A table of the engine's copy that says, for each summary table, the last rowid its file
+// holds and whether a row up to it was removed or changed since (by triggers on the table).
+const char* const kWritten = "orvek_written";
+
 void exec(sqlite3* db, const QString& sql) {
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw RuntimeError(sqliteErrorText(db));
@@ -217,6 +221,9 @@ void ParadoxBackend::open() {
         // tables are loaded into new pages, which a journal in memory does not copy.
         exec(m_loader, QStringLiteral("PRAGMA journal_mode=MEMORY"));
         exec(m_loader, QStringLiteral("PRAGMA synchronous=OFF"));
+        exec(m_loader, QStringLiteral("CREATE TABLE %1(name TEXT PRIMARY KEY, last INTEGER, "
+                                      "touched INTEGER)")
+                           .arg(quoted(QLatin1String(kWritten))));
         for (Table& table : m_tables)
             table.file.clear();
         loadTables(true);
@@ -264,7 +271,33 @@ void ParadoxBackend::close() {
     m_openCursors = 0;
 }
 
+void ParadoxBackend::finishInterruptedCommit() {
+    if (!pendingTableReplacement(m_folder))
+        return;
+    // Under the folder's lock, so that a commit another run is making is never finished twice;
+    // while another run holds it, that run finishes its own, or the next locked use does.
+    if (m_lockFd >= 0 || *m_runLockHeld) {
+        completeTableReplacement(m_folder);
+        return;
+    }
+    const int fd =
+        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        try {
+            completeTableReplacement(m_folder);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+    ::close(fd);
+}
+
 void ParadoxBackend::loadTables(bool all) {
+    // A commit cut short between its renames is finished before any table is read.
+    finishInterruptedCommit();
     bool changed = false;
     for (Table& table : m_tables) {
         const QString file = findFileNoCase(m_folder, table.name + QStringLiteral(".DB"));
@@ -290,6 +323,8 @@ void ParadoxBackend::loadTables(bool all) {
         }
         table.writtenRowid = singleInteger(
             m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table.name)));
+        if (table.target)
+            markWritten(table);
     }
     m_stale = false;
     if (!changed)
@@ -317,6 +352,17 @@ void ParadoxBackend::loadTables(bool all) {
     for (const Table& table : m_tables) {
         if (!table.target || table.file.isEmpty())
             continue;
+        // An old row removed or changed cannot be appended: the commit writes the file whole.
+        for (const char* event : {"DELETE", "UPDATE"}) {
+            exec(m_loader,
+                 QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 WHEN OLD.rowid <= "
+                                "(SELECT last FROM %4 WHERE name = '%5') BEGIN UPDATE %4 SET "
+                                "touched = 1 WHERE name = '%5'; END")
+                     .arg(quoted(QStringLiteral("orvek_old_%1_%2")
+                                     .arg(QString::fromLatin1(event).toLower(), table.name)),
+                          QLatin1String(event), quoted(table.name), quoted(QLatin1String(kWritten)),
+                          table.name));
+        }
         for (const ParadoxField& field : table.info.fields) {
             if (field.type != pxfNumber && field.type != pxfCurrency)
                 continue;
@@ -385,7 +431,7 @@ bool ParadoxBackend::idle() const {
 void ParadoxBackend::reloadIfIdle() {
     if (!idle())
         return;
-    bool changed = m_stale;
+    bool changed = m_stale || pendingTableReplacement(m_folder);
     for (const Table& table : m_tables) {
         const QString file = findFileNoCase(m_folder, table.name + QStringLiteral(".DB"));
         changed = changed || file != table.file || stampOf(file) != table.stamp;
@@ -469,48 +515,84 @@ void ParadoxBackend::checkWritable(const Table& table) const {
 }
 
 void ParadoxBackend::writeBack() {
+    struct Change {
+        Table* table;
+        bool whole;      // rewritten from the engine's rows rather than appended to
+        long long total; // rows the table holds now
+        QString copy;    // the new version, beside the file
+    };
+    std::vector<Change> changes;
     for (Table& table : m_tables) {
         if (!table.target || table.file.isEmpty())
             continue;
         const QString name = quoted(table.name);
-        // The old rows are all rows less the new ones, counted without reading an old row: the
-        // new rows take rowids after the last one written. A row added and removed again in
-        // the same transaction leaves a gap there, so the new rows are counted, not inferred
-        // from the last rowid.
+        // The new rows take rowids after the last one written; a row added and removed again in
+        // the same transaction leaves a gap there, so they are counted, not inferred from the
+        // last rowid. The old rows are all rows less the new ones, counted without reading
+        // them. When an old row was removed or changed (the triggers of loadTables say so), or
+        // the count shows it anyway, the file is written again whole.
         const long long total =
             singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1").arg(name));
         const long long added =
             singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2")
                                         .arg(name)
                                         .arg(table.writtenRowid));
-        if (total - added != table.info.records) {
-            m_stale = true;
-            throw RuntimeError(
-                Paradox::tr("Rows of %1 were changed or removed; the tool only adds rows to "
-                            "Paradox tables, so the change was not written")
-                    .arg(QFileInfo(table.file).fileName()));
-        }
-        if (added == 0)
-            continue;
-        const long long last =
-            singleInteger(m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
-        try {
+        const bool touched =
+            singleInteger(m_loader, QStringLiteral("SELECT touched FROM %1 "
+                                                   "WHERE name = '%2'")
+                                        .arg(quoted(QLatin1String(kWritten)), table.name)) != 0;
+        const bool whole = touched || total - added != table.info.records;
+        if (whole || added > 0)
+            changes.push_back({&table, whole, total, QString()});
+    }
+    if (changes.empty())
+        return;
+    std::vector<std::pair<QString, QString>> copies;
+    try {
+        for (const Change& change : changes) {
+            const Table& table = *change.table;
             checkWritable(table);
             if (stampOf(table.file) != table.stamp) {
                 throw RuntimeError(Paradox::tr("%1 was changed by another program during the run; "
                                                "nothing was written to it")
                                        .arg(table.file));
             }
-            appendParadoxRows(table.info, m_loader, table.name, table.writtenRowid);
-        } catch (...) {
-            // The engine holds rows the file does not: it is copied again before the next use.
-            m_stale = true;
-            throw;
         }
-        table.info.records = int(total);
-        table.writtenRowid = last;
-        table.stamp = stampOf(table.file);
+        for (Change& change : changes) {
+            const Table& table = *change.table;
+            change.copy = change.whole ? writeWholeCopy(table.file, table.info.fields,
+                                                        table.info.codePage, m_loader, table.name)
+                                       : writeAppendedCopy(table.info, m_loader, table.name,
+                                                           table.writtenRowid);
+            copies.emplace_back(change.copy, table.file);
+        }
+        // Both summary tables of one commit are replaced together, or neither is.
+        replaceTableFiles(m_folder, copies);
+    } catch (...) {
+        // Copies whose renames were decided are the marker's to finish; others are dropped.
+        if (!pendingTableReplacement(m_folder))
+            for (const auto& copy : copies)
+                QFile::remove(copy.first);
+        // The engine holds rows the files do not: they are copied again before the next use.
+        m_stale = true;
+        throw;
     }
+    for (const Change& change : changes) {
+        Table& table = *change.table;
+        table.info.records = int(change.total);
+        table.writtenRowid = singleInteger(
+            m_loader,
+            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(quoted(table.name)));
+        table.stamp = stampOf(table.file);
+        markWritten(table);
+    }
+}
+
+void ParadoxBackend::markWritten(const Table& table) {
+    exec(m_loader, QStringLiteral("INSERT OR REPLACE INTO %1(name, last, touched) "
+                                  "VALUES('%2', %3, 0)")
+                       .arg(quoted(QLatin1String(kWritten)), table.name)
+                       .arg(table.writtenRowid));
 }
 
 void ParadoxBackend::setDayPattern(const DayPattern& pattern) {

@@ -18,8 +18,11 @@ struct sqlite3;
 // The folder's tables are copied into a private SQLite database in a temporary file (TMPDIR,
 // else /var/tmp) when the connection opens, and copied again whenever a file changed while no
 // query is open and no transaction runs. The SQL runs there, through the SQLite back-end, with
-// the indexes of the SQLite schema. Each commit then appends the new rows of OrvekMestre and
-// OrvekAnalitico to their .DB files crash-safely; the source tables are never written.
+// the indexes of the SQLite schema. Each commit then writes what it changed in OrvekMestre and
+// OrvekAnalitico to their .DB files: new rows appended, or the file written whole when old rows
+// were removed or changed; both files replaced together, crash-safely (a commit cut short
+// between the two replacements is completed by the next opening or use of the folder). The
+// source tables are never written.
 //
 // While a query is open or a transaction runs, the folder is locked (flock) against other runs
 // of the tool. Before writing, the lock files of the legacy programs are looked for
@@ -89,7 +92,14 @@ private:
     void cursorClosed();
     // Throws when a table the run would write is in another program's use or keyed.
     void checkWritable(const Table& table) const;
+    // Writes what the last commit changed in the summary tables to their files: the new rows
+    // appended, or the file written whole when old rows were removed or changed; both files in
+    // one crash-safe replacement.
     void writeBack();
+    // Records in the engine's copy that table's file holds its rows up to writtenRowid.
+    void markWritten(const Table& table);
+    // Completes the renames of a commit that a crash cut short (replaceTableFiles' marker).
+    void finishInterruptedCommit();
     // Throws when sql writes a table other than the two summary tables.
     void refuseSourceWrite(const QString& sql) const;
 

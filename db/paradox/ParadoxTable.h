@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -60,6 +61,29 @@ void appendParadoxRows(const ParadoxTableInfo& table, sqlite3* db, const QString
 // and code page, replacing any file of that name the same crash-safe way. Throws RuntimeError.
 void writeParadoxTable(const QString& file, const std::vector<ParadoxField>& fields, int codePage,
                        sqlite3* db, const QString& source);
+
+// The first halves of the two above: the new version of the table is written beside the file
+// (NAME.DB.orvek-new) and flushed to disk, and its name returned; the file itself is untouched.
+// Throws RuntimeError, leaving no copy.
+QString writeAppendedCopy(const ParadoxTableInfo& table, sqlite3* db, const QString& source,
+                          long long afterRowid);
+QString writeWholeCopy(const QString& file, const std::vector<ParadoxField>& fields, int codePage,
+                       sqlite3* db, const QString& source);
+
+// Renames each copy (first) over its table file (second), all in folder, so that a crash
+// cannot leave some tables new and others old: for more than one, a commit marker listing the
+// renames is written and flushed first, then the renames are made, then the marker removed.
+// Whoever finds the marker afterwards completes the renames (completeTableReplacement). Throws
+// RuntimeError; a failure before the marker is on disk removes the copies and leaves every
+// file as it was.
+void replaceTableFiles(const QString& folder,
+                       const std::vector<std::pair<QString, QString>>& copies);
+// Whether folder holds the marker of a commit whose renames may not all be made.
+bool pendingTableReplacement(const QString& folder);
+// Makes the renames a marker in folder lists that are not made yet and removes the marker;
+// nothing without a marker. Call with the folder locked against other runs, before reading any
+// table. Throws RuntimeError naming the marker or the file that cannot be replaced.
+void completeTableReplacement(const QString& folder);
 
 // For a declared type of loadParadoxTable's refused kinds: the kind's name and the table name;
 // false for any other declared type.

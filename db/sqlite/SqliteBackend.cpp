@@ -88,6 +88,19 @@ void SqliteBackend::open() {
             QCoreApplication::translate("SqliteBackend", "The database directory %1 does not exist")
                 .arg(info.path()));
     }
+    // Without a PATH the settings' Tipo named no back-end: the working folder was never meant,
+    // and a database created there would only hide the fault.
+    bool pathGiven = false;
+    paramValue(m_params, QStringLiteral("PATH"), &pathGiven);
+    if (!info.exists() && !pathGiven)
+        throw RuntimeError(
+            QCoreApplication::translate(
+                "SqliteBackend",
+                "The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB "
+                "beside it: the working folder was used because Tipo in Vendrake.ini names none "
+                "of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than "
+                "create a database here")
+                .arg(m_file));
     if (!info.exists())
         throw RuntimeError(
             QCoreApplication::translate(

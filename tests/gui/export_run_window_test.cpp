@@ -3,6 +3,7 @@
 // another run holding the database.
 #include "AppTitle.h"
 #include "DatePicker.h"
+#include "PickerEntry.h"
 #include "UOrvek.h"
 #include "db/Backend.h"
 #include "db/Database.h"
@@ -12,6 +13,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,8 +51,12 @@ private Q_SLOTS:
     void cleanup();
 
     void countsInTheCaptionAndReportsSuccess();
+    void aTypedDateIsTheDayTheRunUses_data();
+    void aTypedDateIsTheDayTheRunUses();
     void runThatLeftADayOutEndsWithAWarningNotSuccess();
     void failedRunTidiesUpThenShowsTheErrorBox();
+    void amountsRefusedForADecimalPointSayWhichSettingsToRunUnder();
+    void daysLeftOutAreWrittenWithFourDigitYears();
     void closeDuringARunWaitsForItsEnd_data();
     void closeDuringARunWaitsForItsEnd();
     void pressDuringARunStartsNoSecondRun();
@@ -72,6 +78,7 @@ private:
     QString m_previousDir;
     QList<ShownBox> m_boxes;
     int m_stopSignal = 0;
+    RegionalSettings m_regionalSettings;
     std::unique_ptr<TFOrvek> m_window;
 };
 
@@ -87,6 +94,7 @@ void ExportRunWindowTest::init() {
     QDir::setCurrent(m_workDir.path());
     m_boxes.clear();
     m_stopSignal = 0;
+    m_regionalSettings = regionalSettingsOf(QLocale(QStringLiteral("pt_BR")));
 }
 
 void ExportRunWindowTest::cleanup() {
@@ -120,6 +128,7 @@ void ExportRunWindowTest::showWindow() {
         m_boxes.append({box, parent == nullptr, overrideShape()});
     };
     environment.stopSignal = [this] { return m_stopSignal; };
+    environment.regionalSettings = [this] { return m_regionalSettings; };
     m_window = std::make_unique<TFOrvek>(environment);
     m_window->DTPInicio->setDate(QDate(2024, 3, 1));
     m_window->show();
@@ -148,6 +157,36 @@ void ExportRunWindowTest::countsInTheCaptionAndReportsSuccess() {
     QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(m_boxes[1].box.text, completion().text);
     QCOMPARE(rows(QStringLiteral("OrvekMestre")), 3);
+}
+
+void ExportRunWindowTest::aTypedDateIsTheDayTheRunUses_data() {
+    QTest::addColumn<QString>("entry");
+    for (const QString& entry : pickerEntries())
+        QTest::newRow(entry.toUtf8().constData()) << entry;
+}
+
+// 02/03/2024 typed into the last day, whichever way the keyboard came into it and whatever
+// part of the day (31/03/2024) was selected: the run goes over 1 and 2 March, no more.
+void ExportRunWindowTest::aTypedDateIsTheDayTheRunUses() {
+    QFETCH(QString, entry);
+    fillMarch();
+    showWindow();
+    for (DatePicker* picker : {m_window->DTPInicio, m_window->DTPFinal})
+        picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    enterFinal(*m_window, entry);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02/03/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_window->BBExecutar);
+    QTest::keyClick(m_window->BBExecutar, Qt::Key_Return);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].box.text, completion().text);
+    QStringList written;
+    for (const QStringList& row :
+         m_data->rows(QStringLiteral("SELECT Emissao, Serie FROM OrvekMestre ORDER BY 1")))
+        written.append(row.join(u' '));
+    QCOMPARE(written, QStringList({"2024-03-01 A", "2024-03-02 B"}));
 }
 
 void ExportRunWindowTest::runThatLeftADayOutEndsWithAWarningNotSuccess() {
@@ -218,6 +257,41 @@ void ExportRunWindowTest::failedRunTidiesUpThenShowsTheErrorBox() {
     QCOMPARE(m_boxes[1].box.text, completion().text);
     QCOMPARE(rows(QStringLiteral("OrvekMestre")), 3);
     QCOMPARE(rows(QStringLiteral("OrvekAnalitico")), 5);
+}
+
+void ExportRunWindowTest::amountsRefusedForADecimalPointSayWhichSettingsToRunUnder() {
+    fillMarch();
+    m_regionalSettings = regionalSettingsOf(QLocale(QStringLiteral("en_US")));
+    showWindow();
+    press();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].box.icon, QMessageBox::Critical);
+    // A rate written 18,00 ends the run.
+    const QStringList lines = m_boxes[0].box.text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(QStringLiteral(" is not a valid floating point value.")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1],
+             QStringLiteral("These regional settings read numbers with a decimal point ('.'), so "
+                            "amounts written as '12,00' are refused. Start the program under "
+                            "Brazilian settings: env LC_ALL=pt_BR.UTF-8 Orvek."));
+}
+
+// Under month-first settings with a two-digit year, the days a run left out are still written
+// with their century.
+void ExportRunWindowTest::daysLeftOutAreWrittenWithFourDigitYears() {
+    fillMarch();
+    QVERIFY(m_data->exec({"DELETE FROM BR_ITENS_RZ WHERE Descricao LIKE 'ICMS %'",
+                          "UPDATE BR_ITENS_RZ SET Valor = 'x' WHERE Descricao = "
+                          "'4. DESCONTO ICMS'"}));
+    m_regionalSettings = regionalSettingsOf(QLocale(QStringLiteral("en_US")));
+    showWindow();
+    press();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].box.icon, QMessageBox::Warning);
+    QCOMPARE(m_boxes[0].box.text.split(u'\n').at(4),
+             QStringLiteral("3/2/2024  B  4. DESCONTO ICMS: column Valor: 'x' is not a valid "
+                            "floating point value"));
 }
 
 void ExportRunWindowTest::closeDuringARunWaitsForItsEnd_data() {

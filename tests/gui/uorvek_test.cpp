@@ -2,10 +2,12 @@
 // connection.
 #include "Artwork.h"
 #include "DatePicker.h"
+#include "PickerEntry.h"
 #include "UOrvek.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
+#include "export/RegionalSettings.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -79,12 +82,16 @@ private Q_SLOTS:
     void calendarDropsDownAtTheLeftEdge();
     void typedDates_data();
     void typedDates();
+    void typedWhateverSectionIsSelected_data();
+    void typedWhateverSectionIsSelected();
+    void pickersShowANumericDateThatFits();
     void keysOpenTheCalendar_data();
     void keysOpenTheCalendar();
     void buttonPicture();
     void todayAfterStart();
     void failedConnectionKeepsTheStoredDates();
     void missingSettingsFileIsNamedInTheErrorBox();
+    void unknownTipoIsWarnedAboutAtStart();
 
 private:
     // Builds and shows the window, with the keyboard in it.
@@ -210,8 +217,8 @@ void TFOrvekTest::windowSettings() {
     const Qt::WindowFlags flags = m_window->windowFlags();
     QVERIFY(flags.testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint));
     QCOMPARE(m_window->DTPInicio->calendarPopup(), true);
-    QCOMPARE(m_window->DTPInicio->displayFormat(),
-             QLocale::system().dateFormat(QLocale::ShortFormat));
+    // The system's short date where it is numeric; pickersShowANumericDateThatFits checks more.
+    QCOMPARE(m_window->DTPInicio->displayFormat(), numericShortDateFormat(QLocale::system()));
 }
 
 void TFOrvekTest::centredWhateverItsStoredPosition_data() {
@@ -333,6 +340,71 @@ void TFOrvekTest::typedDates() {
     QCOMPARE(m_window->DTPFinal->date(), kToday);
 }
 
+void TFOrvekTest::typedWhateverSectionIsSelected_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    const QDate ides(2024, 3, 15);
+    // A whole date, with or without its separators, whichever way the picker was entered.
+    for (const QString& entry : pickerEntries()) {
+        const QByteArray name = entry.toUtf8();
+        for (const char* typed : {"15/03/2024", "15032024", "15/3/24"})
+            QTest::addRow("dd/MM/yyyy, %s, %s", name.constData(), typed)
+                << "dd/MM/yyyy" << entry << typed << ides;
+        QTest::addRow("M/d/yy, %s, 3/15/24", name.constData())
+            << "M/d/yy" << entry << "3/15/24" << ides;
+    }
+    // What stays within the sections from the one selected changes those alone; today is
+    // 29 February 2024.
+    QTest::newRow("four digits into the year") << "dd/MM/yyyy"
+                                               << "click on year"
+                                               << "2023" << QDate(2023, 2, 28);
+    QTest::newRow("four digits into the year, Shift+Tab") << "dd/MM/yyyy"
+                                                          << "Shift+Tab"
+                                                          << "2028" << QDate(2028, 2, 29);
+    QTest::newRow("a month and a year") << "dd/MM/yyyy"
+                                        << "click on month"
+                                        << "03/2025" << QDate(2025, 3, 29);
+    QTest::newRow("a month alone") << "dd/MM/yyyy"
+                                   << "click on month"
+                                   << "7" << QDate(2024, 7, 29);
+}
+
+void TFOrvekTest::typedWhateverSectionIsSelected() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    showWindow();
+    m_window->DTPFinal->setDisplayFormat(pattern);
+    enterFinal(*m_window, entry);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(m_window->DTPFinal->date(), date);
+    QCOMPARE(m_window->DTPInicio->date(), kToday);
+}
+
+// Run by the extra test entries under LC_ALL=C.UTF-8, pt_BR and en_US (see uorvek.cmake): the
+// pickers show the locale's numeric short date, or day/month/four-digit year where it has none,
+// and the widest date fits the field.
+void TFOrvekTest::pickersShowANumericDateThatFits() {
+    const QString format = qEnvironmentVariable("ORVEK_EXPECTED_PICKER_FORMAT");
+    if (format.isEmpty())
+        QSKIP("ORVEK_EXPECTED_PICKER_FORMAT is not set");
+    showWindow();
+    for (DatePicker* picker : {m_window->DTPInicio, m_window->DTPFinal}) {
+        QCOMPARE(picker->displayFormat(), format);
+        QLineEdit* text = picker->findChild<QLineEdit*>();
+        picker->setDate(QDate(2088, 12, 28));
+        QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) + 4 <=
+                     text->contentsRect().width(),
+                 qPrintable(text->text()));
+    }
+}
+
 void TFOrvekTest::keysOpenTheCalendar_data() {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -447,14 +519,54 @@ void TFOrvekTest::missingSettingsFileIsNamedInTheErrorBox() {
     showWindow();
     QDir::setCurrent(previous);
 
+    const QString message =
+        QStringLiteral("The database directory C:\\Sistemas\\Dados does not exist.\nThere is "
+                       "no Vendrake.ini in %1, so the defaults apply: Tipo=Standard, "
+                       "Caminho=C:\\Sistemas\\Dados.")
+            .arg(QDir(empty.path()).canonicalPath());
     QCOMPARE(m_recorder.boxes.size(), 1);
     QCOMPARE(m_recorder.boxes.front().icon, QMessageBox::Critical);
-    QCOMPARE(m_recorder.boxes.front().text,
-             QStringLiteral("The database directory C:\\Sistemas\\Dados does not exist.\nThere is "
-                            "no Vendrake.ini in %1, so the defaults apply: Tipo=Standard, "
-                            "Caminho=C:\\Sistemas\\Dados.")
-                 .arg(QDir(empty.path()).canonicalPath()));
+    QCOMPARE(m_recorder.boxes.front().text, message);
     QCOMPARE(m_window->DTPInicio->date(), kStoredDate);
+
+    // A run pressed for afterwards fails on the same defaults, and says so again.
+    QDir::setCurrent(empty.path());
+    QTest::mouseClick(m_window->BBExecutar, Qt::LeftButton);
+    QDir::setCurrent(previous);
+    QCOMPARE(m_recorder.boxes.size(), 2);
+    QCOMPARE(m_recorder.boxes[1].icon, QMessageBox::Critical);
+    QCOMPARE(m_recorder.boxes[1].text, message);
+}
+
+void TFOrvekTest::unknownTipoIsWarnedAboutAtStart() {
+    QTemporaryDir work;
+    QFile ini(QDir(work.path()).filePath(QStringLiteral("Vendrake.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[BDados]\r\nTipo=standard\r\nCaminho=" + m_data.path().toUtf8() + "\r\n");
+    ini.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    showWindow();
+    QDir::setCurrent(previous);
+
+    const QString folder = QDir(work.path()).canonicalPath();
+    QCOMPARE(m_recorder.boxes.size(), 2);
+    QCOMPARE(m_recorder.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_recorder.boxes[0].text,
+             QStringLiteral("Tipo=standard in %1/Vendrake.ini is none of Standard, Interbase and "
+                            "MSSQL (letter case counts), so the Standard profile applies with no "
+                            "parameters: the database in the working folder, %1.")
+                 .arg(folder));
+    // The working folder holds no database, and the settings are at fault: no advice to create
+    // one there.
+    QCOMPARE(m_recorder.boxes[1].icon, QMessageBox::Critical);
+    QCOMPARE(m_recorder.boxes[1].text,
+             QStringLiteral("The database file %1/Confeccao.db does not exist, nor the Paradox "
+                            "table BR_REDUCAOZ.DB beside it: the working folder was used because "
+                            "Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL "
+                            "(letter case counts). Correct Tipo rather than create a database "
+                            "here.")
+                 .arg(folder));
 }
 
 QTEST_MAIN(TFOrvekTest)

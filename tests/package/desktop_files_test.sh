@@ -10,6 +10,15 @@ fail() { echo "FAIL: $*"; failed=1; }
 desktop-file-validate "$src/app/orvek.desktop" || fail "orvek.desktop is not a valid desktop entry"
 appstreamcli validate --no-net "$src/app/br.com.vendrake.Orvek.metainfo.xml" ||
     fail "the AppStream metainfo is refused"
+# A Brazilian desktop shows the entry in Portuguese.
+for key in 'Name\[pt_BR\]' 'Comment\[pt_BR\]'; do
+    grep -q "^$key=." "$src/app/orvek.desktop" || fail "orvek.desktop has no $key"
+done
+# The package's description names every kind of data the tool reads.
+for kind in Paradox SQLite Firebird ODBC; do
+    grep -q "$kind" <(sed -n '/CPACK_DEBIAN_PACKAGE_DESCRIPTION/,/")/p' "$src/packaging/Packaging.cmake") ||
+        fail "the package description does not name $kind"
+done
 
 for page in "$src"/docs/man/*.1; do
     # man prints groff's complaints (an unknown macro, a line it cannot fit) on standard error.

@@ -1,0 +1,259 @@
+#include "export/RefazerRun.h"
+
+#include "db/Backend.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/RuntimeError.h"
+#include "db/Schema.h"
+#include "export/AnalyticPass.h"
+#include "export/Interrupted.h"
+#include "export/MasterPass.h"
+#include "export/PassTransaction.h"
+#include "export/StatementSink.h"
+#include "export/StatementTexts.h"
+#include "export/ValueText.h"
+
+#include <QCoreApplication>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace {
+
+// The range's rows of each summary table; %1 is the condition on one printer, or nothing.
+const QString kRemoveMaster =
+    QStringLiteral("DELETE FROM OrvekMestre WHERE Emissao BETWEEN ? AND ?%1");
+const QString kRemoveAnalytic =
+    QStringLiteral("DELETE FROM OrvekAnalitico WHERE Emissao BETWEEN ? AND ?%1");
+
+// The old rows, read before they are removed so that a day and printer left out can have them
+// back exactly: the fixed-point columns as the engine reads them exactly, then the condition on
+// one printer.
+const QString kOldMaster = QStringLiteral(
+    "SELECT Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, Reducoes, "
+    "Reinicio, %1 AS VendaBruta, %2 AS TotalizadorGeral, ModeloECF FROM OrvekMestre WHERE "
+    "Emissao BETWEEN ? AND ?%3");
+const QString kOldAnalytic =
+    QStringLiteral("SELECT Emissao, Serie, Aliquota, %1 AS TotalizadorParcial FROM "
+                   "OrvekAnalitico WHERE Emissao BETWEEN ? AND ?%2");
+// The columns each insert names, in the order of the queries above; the same heads as the
+// passes' inserts, so that every engine routes them alike.
+const QString kPutBackMaster = QStringLiteral(
+    "INSERT INTO OrvekMestre(Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, "
+    "Reducoes, Reinicio, VendaBruta, TotalizadorGeral, ModeloECF) Values(");
+const QString kPutBackAnalytic = QStringLiteral(
+    "INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) Values(");
+
+// Which columns of the old rows are text; the others are numbers.
+const std::set<int> kMasterTextColumns = {2, 3, 10};
+const std::set<int> kAnalyticTextColumns = {2};
+
+// " AND <column> = 'serie'", or nothing for every printer.
+QString serieCondition(const QString& column, const QString& serie) {
+    if (serie.isEmpty())
+        return {};
+    return QStringLiteral(" AND %1 = %2").arg(column, quotedText(serie));
+}
+
+using GroupKey = std::pair<QDate, QString>;
+
+// One old row: its day and printer and, for every column after those two, the literal that
+// writes its value again.
+struct OldRow {
+    QDate day;
+    QString serial;
+    QStringList values;
+};
+
+struct Group {
+    RefazerGroup report;
+    std::vector<OldRow> master;
+    std::vector<OldRow> analytic;
+};
+
+void readOldRows(TDatabase& database, const QString& sql, QDate inicio, QDate final,
+                 const std::set<int>& textColumns, bool master, std::map<GroupKey, Group>& groups) {
+    const std::unique_ptr<Cursor> cursor = database.backend().openCursor(sql, {inicio, final});
+    const int columns = int(cursor->columns().size());
+    for (; !cursor->eof(); cursor->next()) {
+        OldRow row;
+        row.day = cursor->dateTime(0).date();
+        row.serial = cursor->text(1);
+        for (int column = 2; column < columns; ++column) {
+            if (cursor->isNull(column)) {
+                row.values << QStringLiteral("NULL");
+            } else if (textColumns.count(column) != 0) {
+                row.values << quotedText(cursor->text(column));
+            } else {
+                bool exact = true;
+                row.values << cursor->decimalText(column, &exact);
+            }
+        }
+        Group& group = groups[{row.day, row.serial}];
+        group.report.day = row.day;
+        group.report.serial = row.serial;
+        if (master) {
+            ++group.report.removedMaster;
+            group.master.push_back(std::move(row));
+        } else {
+            ++group.report.removedAnalytic;
+            group.analytic.push_back(std::move(row));
+        }
+    }
+}
+
+// A source query as the export configures it, less the condition that skips days and printers
+// already summarised (their rows are gone by the time it runs, and on engines whose source
+// queries read on a connection of their own it would still see them), and with the condition on
+// one printer.
+void withoutSummarisedCondition(TQuery& query, const QString& serialColumn, const QString& serie) {
+    QStringList& lines = query.sql();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().startsWith(QLatin1String("AND NOT Exists"))) {
+            const QString condition = serieCondition(serialColumn, serie);
+            if (condition.isEmpty())
+                lines.removeAt(i);
+            else
+                lines[i] = QStringLiteral(" ") + condition;
+            return;
+        }
+    }
+    throw RuntimeError(QCoreApplication::translate(
+                           "RefazerRun", "%1 has no condition on summarised days to leave out")
+                           .arg(query.objectName()));
+}
+
+// Sends one insert of an old row through statements; a rejection ends the run, which then
+// takes everything back.
+void putBack(StatementSink& statements, TQuery& qComando, const QString& head,
+             StatementTexts& texts, const OldRow& row) {
+    qComando.sql() = QStringList{head, texts.daySerialLine(row.day, row.serial),
+                                 QStringLiteral(", ") + row.values.join(QStringLiteral(", ")) +
+                                     QStringLiteral(")")};
+    statements.send(qComando, [](const RuntimeError* rejection) {
+        if (rejection)
+            throw *rejection;
+    });
+}
+
+} // namespace
+
+QStringList refazerRemovals(const QString& serie) {
+    const QString condition = serieCondition(QStringLiteral("Serie"), serie);
+    return {kRemoveMaster.arg(condition), kRemoveAnalytic.arg(condition)};
+}
+
+RefazerReport runRefazer(const ExportComponents& components, QDate inicio, QDate final,
+                         const QString& serie, const RegionalSettings& settings,
+                         const ExportHooks& hooks) {
+    TDatabase& database = components.database;
+    database.setDayTextPattern(settings.shortDatePattern, settings.dateSeparator);
+    ExecutingSink executing(database);
+    PassContext context{database,
+                        inicio,
+                        final,
+                        settings,
+                        hooks.progress,
+                        hooks.statements ? *hooks.statements : executing,
+                        hooks.interrupted,
+                        {},
+                        false,
+                        {}};
+    context.inRunTransaction = context.statements.executes();
+    context.checkInterruption();
+    // Under the lock from before the old rows are read until the commit: no other run changes
+    // the range between.
+    const std::unique_ptr<RunLock> runLock = lockRunOf(context, hooks);
+
+    TQuery qOrvekMestre;
+    TQuery qOrvekAnalitico;
+    configureSourceQueries(qOrvekMestre, qOrvekAnalitico, database);
+    withoutSummarisedCondition(qOrvekMestre, QStringLiteral("BR_REDUCAOZ.SERIAL"), serie);
+    withoutSummarisedCondition(qOrvekAnalitico, QStringLiteral("BR_ITENS_RZ.SERIAL"), serie);
+
+    std::map<GroupKey, Group> groups;
+    context.rowWritten = [&groups](SummaryTable table, QDate day, const QString& serial) {
+        Group& group = groups[{day, serial}];
+        group.report.day = day;
+        group.report.serial = serial;
+        if (table == SummaryTable::Mestre)
+            ++group.report.writtenMaster;
+        else
+            ++group.report.writtenAnalytic;
+    };
+    RefazerReport report;
+    try {
+        database.open();
+        if (hooks.total)
+            hooks.total(countSourceRows(qOrvekMestre, context) +
+                        countSourceRows(qOrvekAnalitico, context));
+        Backend& backend = database.backend();
+        const QString serieOld = serieCondition(QStringLiteral("Serie"), serie);
+        readOldRows(database,
+                    kOldMaster.arg(backend.exactDecimal(QStringLiteral("VendaBruta")),
+                                   backend.exactDecimal(QStringLiteral("TotalizadorGeral")),
+                                   serieOld),
+                    inicio, final, kMasterTextColumns, true, groups);
+        readOldRows(
+            database,
+            kOldAnalytic.arg(backend.exactDecimal(QStringLiteral("TotalizadorParcial")), serieOld),
+            inicio, final, kAnalyticTextColumns, false, groups);
+        context.checkInterruption();
+
+        // One transaction from the first removal to the last row: the old summary stays until
+        // the new one is whole.
+        std::optional<WholePassTransaction> transaction;
+        if (context.statements.executes()) {
+            transaction.emplace(database, context.statements);
+            for (const QString& removal : refazerRemovals(serie))
+                backend.execute(removal, {inicio, final});
+        }
+        runMasterPass(qOrvekMestre, components.contarRegistro, context);
+        context.checkInterruption();
+        runAnalyticPass(qOrvekAnalitico, context);
+
+        // A day and printer with an item left out keeps its old rows: the analytic pass has
+        // removed its new analytic rows, its new master row goes too, and the old rows, read
+        // above, are put back as they were.
+        const auto qComando = createQComando(context);
+        StatementTexts texts(settings);
+        for (const LeftOutGroup& left : context.report.leftOut) {
+            Group& group = groups[{left.day, left.serial}];
+            group.report.day = left.day;
+            group.report.serial = left.serial;
+            group.report.leftOut = true;
+            group.report.writtenAnalytic = 0;
+            if (group.master.empty() && group.analytic.empty())
+                continue;
+            if (transaction) {
+                backend.execute(
+                    kRemoveMaster.arg(serieCondition(QStringLiteral("Serie"), left.serial)),
+                    {left.day, left.day});
+                for (const OldRow& row : group.master)
+                    putBack(context.statements, *qComando, kPutBackMaster, texts, row);
+                for (const OldRow& row : group.analytic)
+                    putBack(context.statements, *qComando, kPutBackAnalytic, texts, row);
+                // Before the next group's removal, which does not go through the queue.
+                context.statements.flush();
+            }
+            context.report.masterRows -= group.report.writtenMaster;
+            group.report.writtenMaster = 0;
+            group.report.removedMaster = 0;
+            group.report.removedAnalytic = 0;
+        }
+        if (transaction)
+            transaction->commit();
+    } catch (const Interrupted&) {
+        throw;
+    } catch (const RuntimeError& error) {
+        const QString advice = missingTablesAdvice(database);
+        if (advice.isEmpty())
+            throw;
+        throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+    }
+    report.run = context.report;
+    for (auto& [key, group] : groups)
+        report.groups.push_back(group.report);
+    return report;
+}
