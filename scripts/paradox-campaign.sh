@@ -36,16 +36,19 @@ fail() {
 }
 
 # Independent check of every .DB in a folder: the header's sizes, the block chain (each block
-# inside the file, met once) and the record count; no .orvek-new left. Prints "rows NAME=N".
+# inside the file, met once) and the record count; no .orvek-new or commit marker left (unless
+# the second argument is "killed": a killed commit leaves them for the next run to finish).
+# Prints "rows NAME=N".
 check() {
-    python3 - "$1" <<'PY'
+    python3 - "$1" "${2:-}" <<'PY'
 import os, struct, sys
-folder = sys.argv[1]
+folder, killed = sys.argv[1], sys.argv[2] == 'killed'
 bad = []
 for name in sorted(os.listdir(folder)):
     path = os.path.join(folder, name)
-    if name.endswith('.orvek-new'):
-        bad.append(f'{name} left behind')
+    if name.endswith('.orvek-new') or name.endswith('.orvek-commit'):
+        if not killed:
+            bad.append(f'{name} left behind')
         continue
     if not name.upper().endswith('.DB'):
         continue
@@ -123,7 +126,7 @@ if [ "$part" = kill ] || [ "$part" = all ]; then
         sleep "$(awk -v ms="$((RANDOM * took / 32768))" 'BEGIN { printf "%.3f", ms / 1000 }')"
         kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
-        check "$dir" >/dev/null || fail "kill $i: a table is not whole"
+        check "$dir" killed >/dev/null || fail "kill $i: a table is not whole"
         status=$(run "$dir")
         [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || fail "kill $i: the next run ended with $status: $(cat "$work/err")"
         [ "$(check "$dir")" = "$reference" ] || fail "kill $i: the rerun's rows differ"
