@@ -12,8 +12,8 @@ struct ConnectionSettings {
     // The server login, when the file gives one; otherwise the profile's own applies (SYSDBA
     // with the older program's password on Firebird, sa with none on SQL Server). The password
     // is never shown.
-    std::optional<QString> usuario;
-    std::optional<QString> senha;
+    std::optional<QString> usuario = std::nullopt;
+    std::optional<QString> senha = std::nullopt;
 };
 
 // Reads keys Tipo, Caminho, Usuario and Senha of section BDados the way Windows reads
