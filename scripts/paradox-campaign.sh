@@ -130,10 +130,14 @@ if [ "$part" = kill ] || [ "$part" = all ]; then
         status=$(run "$dir")
         [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || fail "kill $i: the next run ended with $status: $(cat "$work/err")"
         [ "$(check "$dir")" = "$reference" ] || fail "kill $i: the rerun's rows differ"
-        [ "$(leftovers)" -eq 0 ] || fail "kill $i: a private copy is left in $TMPDIR"
         whole=$((whole + 1))
     done
-    echo "kill: $whole of $kills runs killed with -9 (up to ${took} ms in) left whole tables; each rerun completed them"
+    # The killed runs' private copies: a run removes those older than ten seconds.
+    left=$(leftovers)
+    sleep 11
+    status=$(run "$dir")
+    [ "$(leftovers)" -eq 0 ] || fail "kill: $(leftovers) private copies outlived the next run"
+    echo "kill: $whole of $kills runs killed with -9 (up to ${took} ms in) left whole tables; each rerun completed them; the $left private copies they left were removed by the next run"
 fi
 
 if [ "$part" = diskfull ] || [ "$part" = all ]; then
@@ -143,10 +147,10 @@ if [ "$part" = diskfull ] || [ "$part" = all ]; then
         size=$(du -sb "$work/base" | cut -f1)
         refused=0
         succeeded=0
-        for step in $(seq 0 4096 $((64 * 1024))); do
+        for step in $(seq 0 16384 $((768 * 1024))); do
             dir=$work/full-$step
             mkdir -p "$dir"
-            mount -t tmpfs -o size=$((size + 256 * 1024)) tmpfs "$dir"
+            mount -t tmpfs -o size=$((size + 1024 * 1024)) tmpfs "$dir"
             mounted+=("$dir")
             cp -a "$work/base/." "$dir/"
             sed -i "s|^Caminho=.*|Caminho=$dir|" "$dir/Vendrake.ini"
