@@ -711,10 +711,6 @@ Já existentes: %2
         <translation>A pxlib não consegue iniciar uma tabela</translation>
     </message>
     <message>
-        <source>%1 is not a Paradox table pxlib can read: %2</source>
-        <translation>%1 não é uma tabela Paradox que a pxlib consiga ler: %2</translation>
-    </message>
-    <message>
         <source>Cannot create the table %1: %2</source>
         <translation>Não foi possível criar a tabela %1: %2</translation>
     </message>
@@ -787,16 +783,124 @@ Já existentes: %2
         <translation>Não foi possível copiar %1 ao lado dela mesma para gravá-la: %2</translation>
     </message>
     <message>
-        <source>Cannot read record %1 of %2: %3</source>
-        <translation>Não foi possível ler o registro %1 de %2: %3</translation>
-    </message>
-    <message>
         <source>%1 is damaged: the line &apos;%2&apos; names no copy and table</source>
         <translation>%1 está danificado: a linha &apos;%2&apos; não indica cópia e tabela</translation>
     </message>
     <message>
         <source>Cannot remove %1</source>
         <translation>Não foi possível remover %1</translation>
+    </message>
+    <message>
+        <source>the file has %1 bytes, fewer than a table&apos;s header</source>
+        <translation>o arquivo tem %1 bytes, menos que o cabeçalho de uma tabela</translation>
+    </message>
+    <message>
+        <source>its header cannot be read</source>
+        <translation>seu cabeçalho não pode ser lido</translation>
+    </message>
+    <message>
+        <source>its header gives the file type %1, which is no table</source>
+        <translation>seu cabeçalho indica o tipo de arquivo %1, que não é uma tabela</translation>
+    </message>
+    <message>
+        <source>its header gives the unknown file version %1</source>
+        <translation>seu cabeçalho indica a versão de arquivo desconhecida %1</translation>
+    </message>
+    <message>
+        <source>its header claims %1 bytes, more than the file&apos;s %2</source>
+        <translation>seu cabeçalho declara %1 bytes, mais que os %2 do arquivo</translation>
+    </message>
+    <message>
+        <source>its header claims %1 bytes, too few for a table</source>
+        <translation>seu cabeçalho declara %1 bytes, poucos demais para uma tabela</translation>
+    </message>
+    <message>
+        <source>its header gives the unknown block size of %1 KB</source>
+        <translation>seu cabeçalho indica o tamanho de bloco desconhecido de %1 KB</translation>
+    </message>
+    <message>
+        <source>its header gives %1 fields</source>
+        <translation>seu cabeçalho indica %1 campos</translation>
+    </message>
+    <message>
+        <source>its header of %1 bytes cannot hold the description of %2 fields</source>
+        <translation>seu cabeçalho de %1 bytes não comporta a descrição de %2 campos</translation>
+    </message>
+    <message>
+        <source>the table&apos;s name in its header has no end</source>
+        <translation>o nome da tabela no cabeçalho não termina</translation>
+    </message>
+    <message>
+        <source>the name of field %1 has no end in its header</source>
+        <translation>o nome do campo %1 não termina no cabeçalho</translation>
+    </message>
+    <message>
+        <source>field %1 has no name</source>
+        <translation>o campo %1 não tem nome</translation>
+    </message>
+    <message>
+        <source>two fields are called %1</source>
+        <translation>dois campos se chamam %1</translation>
+    </message>
+    <message>
+        <source>field %1 has the unknown type %2 or length %3</source>
+        <translation>o campo %1 tem o tipo %2 ou o tamanho %3, desconhecidos</translation>
+    </message>
+    <message>
+        <source>its header gives records of %1 bytes, but its fields take %2</source>
+        <translation>seu cabeçalho indica registros de %1 bytes, mas seus campos ocupam %2</translation>
+    </message>
+    <message>
+        <source>a record of %1 bytes does not fit in a block of %2</source>
+        <translation>um registro de %1 bytes não cabe em um bloco de %2</translation>
+    </message>
+    <message>
+        <source>its header counts %1 blocks of %2 bytes, more than the file&apos;s %3 bytes hold</source>
+        <translation>seu cabeçalho conta %1 blocos de %2 bytes, mais do que cabe nos %3 bytes do arquivo</translation>
+    </message>
+    <message>
+        <source>its header counts %1 records, more than its %2 blocks hold</source>
+        <translation>seu cabeçalho conta %1 registros, mais do que cabe em seus %2 blocos</translation>
+    </message>
+    <message>
+        <source>the chain of blocks leads to block %1 of %2</source>
+        <translation>a cadeia de blocos leva ao bloco %1 de %2</translation>
+    </message>
+    <message>
+        <source>block %1 comes twice in the chain of blocks</source>
+        <translation>o bloco %1 aparece duas vezes na cadeia de blocos</translation>
+    </message>
+    <message>
+        <source>block %1 cannot be read</source>
+        <translation>o bloco %1 não pode ser lido</translation>
+    </message>
+    <message>
+        <source>block %1 gives its last record at byte %2, which is no record</source>
+        <translation>o bloco %1 indica seu último registro no byte %2, onde não há registro</translation>
+    </message>
+    <message>
+        <source>its blocks hold %1 records, but its header counts %2</source>
+        <translation>seus blocos contêm %1 registros, mas seu cabeçalho conta %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2; the table is damaged or not a Paradox table</source>
+        <translation>Não foi possível ler %1: %2; a tabela está danificada ou não é uma tabela Paradox</translation>
+    </message>
+    <message>
+        <source>no reason given</source>
+        <translation>sem motivo informado</translation>
+    </message>
+    <message>
+        <source>record %1: %2</source>
+        <translation>registro %1: %2</translation>
+    </message>
+    <message>
+        <source>pxlib cannot read it</source>
+        <translation>a pxlib não consegue lê-lo</translation>
+    </message>
+    <message>
+        <source>record %1: %2 holds no timestamp</source>
+        <translation>registro %1: %2 não contém data e hora</translation>
     </message>
 </context>
 <context>
@@ -982,6 +1086,13 @@ Já existentes: %2
     <message>
         <source>Cannot open the file %1: %2</source>
         <translation>Não foi possível abrir o arquivo %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RuntimeError</name>
+    <message>
+        <source>no space left on the disk</source>
+        <translation>sem espaço em disco</translation>
     </message>
 </context>
 <context>
@@ -1231,6 +1342,18 @@ Já existentes: %2
     <message>
         <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: the working folder was used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than create a database here</source>
         <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: foi usada a pasta de trabalho porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam). Corrija o Tipo em vez de criar um banco de dados aqui</translation>
+    </message>
+    <message>
+        <source>The statement text holds a second statement, which is not run: %1</source>
+        <translation>O texto do comando contém um segundo comando, que não é executado: %1</translation>
+    </message>
+    <message>
+        <source>No space left on the disk of the temporary folder %1</source>
+        <translation>Sem espaço em disco na pasta temporária %1</translation>
+    </message>
+    <message>
+        <source>No space left on the disk to write %1 (or on that of the temporary folder %2)</source>
+        <translation>Sem espaço em disco para gravar %1 (ou no da pasta temporária %2)</translation>
     </message>
 </context>
 <context>
