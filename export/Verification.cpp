@@ -433,7 +433,11 @@ std::vector<Finding> verify(const VerificationData& data, QDate inicio, QDate fi
             expected[key][code].push_back(cents);
     }
 
-    for (const auto& [key, reduction] : reductions) {
+    for (const auto& entry : reductions) {
+        // Named, not a structured binding: the lambdas below capture it, which clang before 16
+        // refuses for a binding.
+        const auto& key = entry.first;
+        const auto& reduction = entry.second;
         if (reduction->beforeRange)
             continue;
         const auto master = masters.find(key);
