@@ -78,20 +78,6 @@ enum Column {
     ColumnCount
 };
 
-SintegraValue textValue(const Cursor& cursor, int column) {
-    if (cursor.isNull(column))
-        return {};
-    return SintegraValue::of(cursor.text(column));
-}
-
-SintegraValue numberValue(const Cursor& cursor, int column) {
-    if (cursor.isNull(column))
-        return {};
-    bool exact = true;
-    const QString text = cursor.decimalText(column, &exact);
-    return SintegraValue::of(text, exact);
-}
-
 } // namespace
 
 SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final,
@@ -151,4 +137,18 @@ SintegraRows readSintegraRows(TDatabase& database, QDate inicio, QDate final,
         }
     }
     return rows;
+}
+
+SintegraValue textValue(const Cursor& cursor, int column) {
+    if (cursor.isNull(column))
+        return {};
+    return SintegraValue::of(cursor.text(column));
+}
+
+SintegraValue numberValue(const Cursor& cursor, int column) {
+    if (cursor.isNull(column))
+        return {};
+    bool exact = true;
+    const QString text = cursor.decimalText(column, &exact);
+    return SintegraValue::of(text, exact);
 }

@@ -5,7 +5,14 @@
 
 #include <QDate>
 
+class Cursor;
 class TDatabase;
+
+// A text column of an open cursor as the records take it: NULL stays NULL.
+SintegraValue textValue(const Cursor& cursor, int column);
+// A numeric column read without binary rounding (Cursor::decimalText), NULL staying NULL, and
+// whether its text is the decimal stored.
+SintegraValue numberValue(const Cursor& cursor, int column);
 
 // The rows of OrvekMestre and OrvekAnalitico whose Emissao lies from inicio to final, both
 // included, with the days and printers of those days that the source tables hold and the

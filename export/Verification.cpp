@@ -8,6 +8,7 @@
 #include "export/MasterPass.h"
 #include "export/PlainDecimal.h"
 #include "export/RegionalSettings.h"
+#include "export/SintegraSource.h"
 #include "export/StatementTexts.h"
 #include "export/ValueText.h"
 
@@ -62,20 +63,6 @@ const QStringList kSelect = {
 };
 
 enum Column { Kind, Day, Serial, T1, T2, T3, T4, T5, T6, I1, I2, N1, N2, N3, N4, ColumnCount };
-
-SintegraValue textValue(const Cursor& cursor, int column) {
-    if (cursor.isNull(column))
-        return {};
-    return SintegraValue::of(cursor.text(column));
-}
-
-SintegraValue numberValue(const Cursor& cursor, int column) {
-    if (cursor.isNull(column))
-        return {};
-    bool exact = true;
-    const QString text = cursor.decimalText(column, &exact);
-    return SintegraValue::of(text, exact);
-}
 
 QString nullText(const SintegraValue& value) {
     return value.null ? QStringLiteral("NULL") : value.text;
