@@ -15,6 +15,7 @@
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
 #include "db/paradox/ParadoxBackend.h"
+#include "db/paradox/TableWriter.h"
 #include "export/AnalyticPass.h"
 #include "export/DemoData.h"
 #include "export/ExportRun.h"

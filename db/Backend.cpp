@@ -4,7 +4,7 @@
 #include "db/firebird/FirebirdBackend.h"
 #include "db/odbc/OdbcBackend.h"
 #include "db/paradox/ParadoxBackend.h"
-#include "db/paradox/ParadoxTable.h"
+#include "db/paradox/ParadoxLayout.h"
 #include "db/sqlite/SqliteBackend.h"
 
 #include <QCoreApplication>

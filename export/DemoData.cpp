@@ -5,7 +5,8 @@
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
 #include "db/paradox/ParadoxBackend.h"
-#include "db/paradox/ParadoxTable.h"
+#include "db/paradox/ParadoxLayout.h"
+#include "db/paradox/TableWriter.h"
 #include "export/ValueText.h"
 
 #include <QDir>

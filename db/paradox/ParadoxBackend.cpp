@@ -1,35 +1,29 @@
+// The Backend over a folder of Paradox tables: the private copy opened and reloaded, the
+// statements and transactions run on it, and what a commit writes back to the files.
 #include "db/paradox/ParadoxBackend.h"
 
 #include "db/RuntimeError.h"
-#include "db/Schema.h"
+#include "db/paradox/ParadoxCommit.h"
+#include "db/paradox/ParadoxLayout.h"
+#include "db/paradox/ParadoxLocks.h"
+#include "db/paradox/ParadoxTr.h"
+#include "db/paradox/PrivateCopy.h"
 #include "db/paradox/PrivateFolder.h"
+#include "db/paradox/TableWriter.h"
 #include "db/sqlite/SqliteBackend.h"
 #include "db/sqlite/SqliteStatement.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-// pxlib's header declares its C functions without C linkage.
-extern "C" {
-#include <paradox.h>
-}
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The context of this folder's messages for the translation tools.
-struct Paradox {
-    Q_DECLARE_TR_FUNCTIONS(Paradox)
-};
 
 // The tables the tool reads and writes, and which of them it writes.
 struct KnownTable {
@@ -46,27 +40,6 @@ const KnownTable kTables[] = {
 // The engine's database inside the temporary folder, as the SQLite back-end names it.
 const char* const kEngineFile = "Confeccao.db";
 
-// A table of the engine's copy that says, for each summary table, the last rowid its file
-// holds and whether a row up to it was removed or changed since (by triggers on the table).
-const char* const kWritten = "orvek_written";
-
-void exec(sqlite3* db, const QString& sql) {
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw RuntimeError(sqliteErrorText(db));
-}
-
-long long singleInteger(sqlite3* db, const QString& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        throw RuntimeError(QString::fromUtf8(sqlite3_errmsg(db)));
-    long long value = 0;
-    if (sqlite3_step(stmt) == SQLITE_ROW)
-        value = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return value;
-}
-
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
@@ -76,42 +49,6 @@ QStringView skipBlanks(QStringView text) {
     while (i < text.size() && text[i].isSpace())
         ++i;
     return text.mid(i);
-}
-
-QString quoted(const QString& name) {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
-// The Paradox field a column type of schema/paradox.sql names; false when it names none.
-bool fieldOfType(const QString& name, const QString& type, ParadoxField* field) {
-    static const QRegularExpression alpha(QStringLiteral("^ALPHA\\s*\\(\\s*(\\d+)\\s*\\)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QString upper = type.trimmed().toUpper();
-    field->name = name;
-    const QRegularExpressionMatch m = alpha.match(upper);
-    if (m.hasMatch()) {
-        field->type = pxfAlpha;
-        field->length = m.captured(1).toInt();
-        return field->length >= 1 && field->length <= 255;
-    }
-    static const struct {
-        const char* name;
-        int type;
-        int length;
-    } kinds[] = {
-        {"DATE", pxfDate, 4},       {"SHORT", pxfShort, 2},    {"LONG", pxfLong, 4},
-        {"AUTOINC", pxfAutoInc, 4}, {"TIME", pxfTime, 4},      {"TIMESTAMP", pxfTimestamp, 8},
-        {"NUMBER", pxfNumber, 8},   {"MONEY", pxfCurrency, 8}, {"LOGICAL", pxfLogical, 1}};
-    for (const auto& kind : kinds) {
-        if (upper == QLatin1String(kind.name)) {
-            field->type = kind.type;
-            field->length = kind.length;
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -219,11 +156,9 @@ void ParadoxBackend::open() {
         sqlite3_busy_timeout(m_loader, 5000);
         // A copy made again on every opening: a crash loses nothing worth a flush, and the
         // tables are loaded into new pages, which a journal in memory does not copy.
-        exec(m_loader, QStringLiteral("PRAGMA journal_mode=MEMORY"));
-        exec(m_loader, QStringLiteral("PRAGMA synchronous=OFF"));
-        exec(m_loader, QStringLiteral("CREATE TABLE %1(name TEXT PRIMARY KEY, last INTEGER, "
-                                      "touched INTEGER)")
-                           .arg(quoted(QLatin1String(kWritten))));
+        execOnCopy(m_loader, QStringLiteral("PRAGMA journal_mode=MEMORY"));
+        execOnCopy(m_loader, QStringLiteral("PRAGMA synchronous=OFF"));
+        createWrittenRecord(m_loader);
         for (Table& table : m_tables)
             table.file.clear();
         loadTables(true);
@@ -280,17 +215,15 @@ void ParadoxBackend::finishInterruptedCommit() {
         completeTableReplacement(m_folder);
         return;
     }
-    const int fd =
-        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int openError = 0;
+    const int fd = tryLockFolder(m_folder, &openError);
     if (fd < 0)
         return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        try {
-            completeTableReplacement(m_folder);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
+    try {
+        completeTableReplacement(m_folder);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
 }
@@ -305,77 +238,35 @@ void ParadoxBackend::loadTables(bool all) {
         if (!all && !m_stale && file == table.file && stamp == table.stamp)
             continue;
         changed = true;
-        exec(m_loader, QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(table.name)));
+        execOnCopy(m_loader, QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedName(table.name)));
         table.file = file;
         table.stamp = stamp;
         table.info = {};
         table.writtenRowid = 0;
         if (file.isEmpty())
             continue;
-        exec(m_loader, QStringLiteral("BEGIN"));
+        execOnCopy(m_loader, QStringLiteral("BEGIN"));
         try {
             table.info = loadParadoxTable(m_loader, file, table.name);
-            exec(m_loader, QStringLiteral("COMMIT"));
+            execOnCopy(m_loader, QStringLiteral("COMMIT"));
         } catch (...) {
             sqlite3_exec(m_loader, "ROLLBACK", nullptr, nullptr, nullptr);
             table.file.clear();
             throw;
         }
         table.writtenRowid = singleInteger(
-            m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table.name)));
+            m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedName(table.name)));
         if (table.target)
             markWritten(table);
     }
     m_stale = false;
     if (!changed)
         return;
-    // The correlated subqueries and NOT EXISTS look rows up through the SQLite schema's
-    // indexes; one whose table or columns this folder lacks is left out, and the query then
-    // says what is missing.
-    for (const SchemaObject& object : schemaObjects(SchemaDialect::Sqlite)) {
-        for (const QString& statement : object.statements) {
-            if (statement.trimmed().startsWith(QLatin1String("CREATE INDEX"),
-                                               Qt::CaseInsensitive)) {
-                QString sql = statement;
-                sql.replace(QRegularExpression(QStringLiteral("^\\s*CREATE INDEX"),
-                                               QRegularExpression::CaseInsensitiveOption),
-                            QStringLiteral("CREATE INDEX IF NOT EXISTS"));
-                sqlite3_exec(m_loader, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-            }
-        }
-    }
-    // A Number or Money field is a double: beyond 13 integer digits an amount's cents are lost,
-    // and a summary row with a rounded amount is a wrong filing. Such an insert is refused
-    // alone, as the servers refuse an amount beyond their columns' precision.
-    const QString refusal = Paradox::tr(
-        "The amount has more digits than a Paradox Number or Money field keeps exactly");
-    for (const Table& table : m_tables) {
-        if (!table.target || table.file.isEmpty())
-            continue;
-        // An old row removed or changed cannot be appended: the commit writes the file whole.
-        for (const char* event : {"DELETE", "UPDATE"}) {
-            exec(m_loader,
-                 QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 WHEN OLD.rowid <= "
-                                "(SELECT last FROM %4 WHERE name = '%5') BEGIN UPDATE %4 SET "
-                                "touched = 1 WHERE name = '%5'; END")
-                     .arg(quoted(QStringLiteral("orvek_old_%1_%2")
-                                     .arg(QString::fromLatin1(event).toLower(), table.name)),
-                          QLatin1String(event), quoted(table.name), quoted(QLatin1String(kWritten)),
-                          table.name));
-        }
-        for (const ParadoxField& field : table.info.fields) {
-            if (field.type != pxfNumber && field.type != pxfCurrency)
-                continue;
-            QString message = refusal;
-            message.replace(QLatin1Char('\''), QLatin1String("''"));
-            exec(m_loader,
-                 QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN "
-                                "abs(NEW.%3) >= 1e13 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                     .arg(quoted(QStringLiteral("orvek_exact_%1_%2").arg(table.name, field.name)),
-                          quoted(table.name), quoted(field.name), message));
-        }
-    }
-    exec(m_loader, QStringLiteral("ANALYZE"));
+    addSchemaIndexes(m_loader);
+    for (const Table& table : m_tables)
+        if (table.target && !table.file.isEmpty())
+            guardWrittenTable(m_loader, table.name, table.info.fields);
+    execOnCopy(m_loader, QStringLiteral("ANALYZE"));
 }
 
 void ParadoxBackend::refuseSourceWrite(const QString& sql) const {
@@ -454,14 +345,11 @@ void ParadoxBackend::reloadIfIdle() {
 void ParadoxBackend::lockFolder() {
     if (m_lockFd >= 0 || *m_runLockHeld)
         return;
-    const int fd =
-        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int openError = 0;
+    const int fd = tryLockFolder(m_folder, &openError);
+    if (fd < 0 && openError != 0)
+        throw RuntimeError(folderOpenMessage(m_folder, openError));
     if (fd < 0) {
-        throw RuntimeError(Paradox::tr("Cannot open the folder %1: %2")
-                               .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
         throw RuntimeError(
             Paradox::tr("Another run of the tool is working on the tables of %1; try again "
                         "when it has finished")
@@ -483,35 +371,7 @@ void ParadoxBackend::cursorClosed() {
 }
 
 void ParadoxBackend::checkWritable(const Table& table) const {
-    for (const char* name : {"PDOXUSRS.LCK", "PDOXUSRS.NET"}) {
-        const QString lock = findFileNoCase(m_folder, QString::fromLatin1(name));
-        if (!lock.isEmpty()) {
-            throw RuntimeError(
-                Paradox::tr(
-                    "%1 shows that a Paradox program is using the tables of this folder; nothing "
-                    "is written while it is there (remove it only when no such program has the "
-                    "folder open)")
-                    .arg(lock));
-        }
-    }
-    if (table.file.isEmpty())
-        return;
-    const QString base = QFileInfo(table.file).completeBaseName();
-    const QString lock = findFileNoCase(m_folder, base + QStringLiteral(".LCK"));
-    if (!lock.isEmpty()) {
-        throw RuntimeError(
-            Paradox::tr("%1 shows that another program has %2 open; nothing is written to "
-                        "it while the lock file is there")
-                .arg(lock, QFileInfo(table.file).fileName()));
-    }
-    const QString index = findFileNoCase(m_folder, base + QStringLiteral(".PX"));
-    if (table.info.primaryKeyFields > 0 || !index.isEmpty()) {
-        throw RuntimeError(
-            Paradox::tr("%1 is a keyed table (primary index %2); the tool cannot keep that "
-                        "index exact, so it writes nothing to it")
-                .arg(QFileInfo(table.file).fileName(),
-                     index.isEmpty() ? base + QStringLiteral(".PX") : QFileInfo(index).fileName()));
-    }
+    checkTableWritable(m_folder, table.file, table.info.primaryKeyFields);
 }
 
 void ParadoxBackend::writeBack() {
@@ -525,7 +385,7 @@ void ParadoxBackend::writeBack() {
     for (Table& table : m_tables) {
         if (!table.target || table.file.isEmpty())
             continue;
-        const QString name = quoted(table.name);
+        const QString name = quotedName(table.name);
         // The new rows take rowids after the last one written; a row added and removed again in
         // the same transaction leaves a gap there, so they are counted, not inferred from the
         // last rowid. The old rows are all rows less the new ones, counted without reading
@@ -537,10 +397,7 @@ void ParadoxBackend::writeBack() {
             singleInteger(m_loader, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2")
                                         .arg(name)
                                         .arg(table.writtenRowid));
-        const bool touched =
-            singleInteger(m_loader, QStringLiteral("SELECT touched FROM %1 "
-                                                   "WHERE name = '%2'")
-                                        .arg(quoted(QLatin1String(kWritten)), table.name)) != 0;
+        const bool touched = touchedSinceWritten(m_loader, table.name);
         const bool whole = touched || total - added != table.info.records;
         if (whole || added > 0)
             changes.push_back({&table, whole, total, QString()});
@@ -582,61 +439,20 @@ void ParadoxBackend::writeBack() {
         table.info.records = int(change.total);
         table.writtenRowid = singleInteger(
             m_loader,
-            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(quoted(table.name)));
+            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(quotedName(table.name)));
         table.stamp = stampOf(table.file);
         markWritten(table);
     }
 }
 
 void ParadoxBackend::markWritten(const Table& table) {
-    exec(m_loader, QStringLiteral("INSERT OR REPLACE INTO %1(name, last, touched) "
-                                  "VALUES('%2', %3, 0)")
-                       .arg(quoted(QLatin1String(kWritten)), table.name)
-                       .arg(table.writtenRowid));
+    recordWritten(m_loader, table.name, table.writtenRowid);
 }
 
 void ParadoxBackend::setDayPattern(const DayPattern& pattern) {
     m_pattern = pattern;
     if (m_engine)
         m_engine->setDayPattern(pattern);
-}
-
-bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxField>* fields) {
-    if (!skipBlanks(sql).startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive))
-        return false;
-    static const QRegularExpression create(
-        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = create.match(sql);
-    if (!m.hasMatch())
-        return false;
-    *name = m.captured(1);
-    const QString columns = m.captured(2);
-    fields->clear();
-    for (const QString& part : columns.split(QLatin1Char(','))) {
-        const QString column = part.trimmed();
-        const qsizetype space = column.indexOf(QRegularExpression(QStringLiteral("\\s")));
-        ParadoxField field;
-        if (space < 0 || !fieldOfType(column.left(space), column.mid(space + 1), &field)) {
-            throw RuntimeError(Paradox::tr("Column '%1' of table %2 names no Paradox field type")
-                                   .arg(column, *name));
-        }
-        fields->push_back(field);
-    }
-    return true;
-}
-
-bool createParadoxTable(const QString& folder, const QString& sql) {
-    QString name;
-    std::vector<ParadoxField> fields;
-    if (!parseParadoxCreate(sql, &name, &fields))
-        return false;
-    const QString existing = findFileNoCase(folder, name + QStringLiteral(".DB"));
-    if (!existing.isEmpty())
-        throw RuntimeError(Paradox::tr("The table %1 already exists").arg(existing));
-    writeParadoxTable(QDir(folder).filePath(name + QStringLiteral(".DB")), fields, 1252, nullptr,
-                      {});
-    return true;
 }
 
 void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& params) {
@@ -722,37 +538,15 @@ bool ParadoxBackend::hasObject(const QString& name) {
     return !findFileNoCase(folder(m_params), name + QStringLiteral(".DB")).isEmpty();
 }
 
-namespace {
-
-class FolderRunLock final : public RunLock {
-public:
-    FolderRunLock(int fd, std::shared_ptr<bool> held) : m_fd(fd), m_held(std::move(held)) {
-        *m_held = true;
-    }
-    ~FolderRunLock() override {
-        *m_held = false;
-        ::close(m_fd);
-    }
-
-private:
-    int m_fd;
-    std::shared_ptr<bool> m_held;
-};
-
-} // namespace
-
 std::unique_ptr<RunLock> ParadoxBackend::lockRun(const RunLockWait& wait) {
     const QString dir = m_folder.isEmpty() ? folder(m_params) : m_folder;
     return waitForRunLock(wait, dir, [this, dir]() -> std::unique_ptr<RunLock> {
-        const int fd =
-            ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int openError = 0;
+        const int fd = tryLockFolder(dir, &openError);
+        if (fd < 0 && openError != 0)
+            throw RuntimeError(folderOpenMessage(dir, openError));
         if (fd < 0)
-            throw RuntimeError(Paradox::tr("Cannot open the folder %1: %2")
-                                   .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
             return nullptr;
-        }
-        return std::make_unique<FolderRunLock>(fd, m_runLockHeld);
+        return folderRunLock(fd, m_runLockHeld);
     });
 }

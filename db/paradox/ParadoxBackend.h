@@ -4,7 +4,7 @@
 
 #include "db/Backend.h"
 #include "db/DayPattern.h"
-#include "db/paradox/ParadoxTable.h"
+#include "db/paradox/ParadoxLayout.h"
 
 #include <QStringList>
 #include <memory>
@@ -27,14 +27,6 @@ struct sqlite3;
 // While a query is open or a transaction runs, the folder is locked (flock) against other runs
 // of the tool. Before writing, the lock files of the legacy programs are looked for
 // (PDOXUSRS.LCK, PDOXUSRS.NET, <table>.LCK): while one is there, nothing is written.
-// When sql is "CREATE TABLE name (column TYPE, ...)" with the types of schema/paradox.sql,
-// creates name.DB in folder (code page 1252, unkeyed) and returns true; returns false for any
-// other statement. Throws RuntimeError for an unknown type or a table that exists.
-bool createParadoxTable(const QString& folder, const QString& sql);
-// The table name and fields of such a CREATE TABLE; false for any other statement. Throws
-// RuntimeError for an unknown type.
-bool parseParadoxCreate(const QString& sql, QString* name, std::vector<ParadoxField>* fields);
-
 class ParadoxBackend final : public Backend {
 public:
     explicit ParadoxBackend(const QStringList& params);

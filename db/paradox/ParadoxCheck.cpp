@@ -1,3 +1,4 @@
+// Checks a Paradox table file against itself before pxlib reads it.
 #include "db/paradox/ParadoxCheck.h"
 
 #include "db/RuntimeError.h"

@@ -1,3 +1,4 @@
+// The private working folders of runs over Paradox tables, and removing those of killed runs.
 #include "db/paradox/PrivateFolder.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // past a buffer, undefined behaviour or a loop.
 #include "FuzzFile.h"
 #include "db/RuntimeError.h"
-#include "db/paradox/ParadoxTable.h"
+#include "db/paradox/PrivateCopy.h"
 
 #include <cstddef>
 #include <cstdint>

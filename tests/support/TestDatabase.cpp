@@ -4,7 +4,8 @@
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
 #include "db/paradox/ParadoxBackend.h"
-#include "db/paradox/ParadoxTable.h"
+#include "db/paradox/PrivateCopy.h"
+#include "db/paradox/TableWriter.h"
 
 #include <QCoreApplication>
 #include <QDate>
