@@ -26,9 +26,10 @@ QString decimalPointAdvice(const RegionalSettings& settings, const QStringList& 
         .arg(settings.decimalSeparator);
 }
 
-qint32 countReductions(const TDatabase& database, QDate inicio, QDate final) {
+qint32 countReductions(TDatabase& database, QDate inicio, QDate final) {
     TQuery count;
     count.setObjectName(QStringLiteral("QReducoes"));
+    count.setDatabase(&database);
     count.setDatabaseName(database.databaseName());
     count.sql() = {QStringLiteral("SELECT CAST(COUNT(*) AS VARCHAR(20)) Linhas"),
                    QStringLiteral("FROM BR_REDUCAOZ"),

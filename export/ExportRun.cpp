@@ -15,7 +15,6 @@ void configureExportComponents(const ExportComponents& components) {
     TDatabase& database = components.database;
     database.setDatabaseName(QStringLiteral("Confeccao"));
     database.setDriverName(QStringLiteral("STANDARD"));
-    database.setLoginPrompt(false);
     configureSourceQueries(components.qOrvekMestre, components.qOrvekAnalitico, database);
 }
 

@@ -117,8 +117,6 @@ QByteArray standardErrorOf(Work&& work) {
 class DamagedTable : public testing::Test {
 protected:
     void SetUp() override {
-        for (TQuery* query : {&mestre, &analitico})
-            query->setDatabaseName(QStringLiteral("Confeccao"));
         mestre.setObjectName(QStringLiteral("QOrvekMestre"));
         analitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
         configureQOrvekMestre(mestre);
@@ -126,6 +124,8 @@ protected:
     }
 
     QString run(TestDatabase& db) {
+        for (TQuery* query : {&mestre, &analitico})
+            query->setDatabase(&db.database());
         try {
             runExport({db.database(), mestre, analitico, contarRegistro}, QDate(2024, 3, 1),
                       QDate(2024, 3, 31), kBrazil);

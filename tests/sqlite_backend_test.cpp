@@ -36,7 +36,7 @@ protected:
     // Runs a statement query through the layer: empty when it succeeded, else the message.
     QString run(const QString& sql) {
         TQuery statement;
-        statement.setDatabaseName(QStringLiteral("Confeccao"));
+        statement.setDatabase(&db->database());
         statement.sql() = QStringList{sql};
         try {
             statement.execSQL();
@@ -320,13 +320,13 @@ TEST(SqliteQtConnection, PathsWithUriCharactersAndConnectionsLeftBehind) {
     database.params() = QStringList{QStringLiteral("PATH=") + dir};
     database.open();
     TQuery statement;
-    statement.setDatabaseName(QStringLiteral("Confeccao"));
+    statement.setDatabase(&database);
     for (const char* sql : {"CREATE TABLE T(v TEXT)", "INSERT INTO T(v) VALUES('x')"}) {
         statement.sql() = QStringList{QString::fromLatin1(sql)};
         statement.execSQL();
     }
     TQuery source;
-    source.setDatabaseName(QStringLiteral("Confeccao"));
+    source.setDatabase(&database);
     source.sql() = QStringList{QStringLiteral("SELECT v FROM T")};
     source.addField(QStringLiteral("QV"), QStringLiteral("v"), FieldKind::Text);
     source.open();
