@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "ProgressDisplay.h"
 #include "RunAdvice.h"
+#include "db/ConnectionSettings.h"
 #include "db/RuntimeError.h"
 #include "export/ExportRun.h"
 #include "export/StatementSink.h"
@@ -175,7 +176,7 @@ int runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
                      const RegionalSettings& settings) {
     QElapsedTimer clock;
     clock.start();
-    QStringList warnings = settingsWarnings(QStringLiteral("./Vendrake.ini"));
+    QStringList warnings = settingsWarnings(settingsFilePath());
     const auto warn = [&options](const QString& warning) {
         if (!options.quiet)
             writeWarning(warning);

@@ -190,15 +190,15 @@ QString missingTablesAdvice(TDatabase& database) {
             return (missing.size() == 1
                         ? QCoreApplication::translate(
                               "Schema", "The database %1 has no table %2: it is the working "
-                                        "folder's, used because Tipo in Vendrake.ini names none "
+                                        "folder's, used because Tipo in %3 names none "
                                         "of Standard, Interbase and MSSQL. Correct Tipo rather "
                                         "than create tables here.")
                         : QCoreApplication::translate(
                               "Schema", "The database %1 has no tables %2: it is the working "
-                                        "folder's, used because Tipo in Vendrake.ini names none "
+                                        "folder's, used because Tipo in %3 names none "
                                         "of Standard, Interbase and MSSQL. Correct Tipo rather "
                                         "than create tables here."))
-                .arg(where, tables);
+                .arg(where, tables, settingsFileName());
         // A database without the shop's reductions is a new one, or the wrong one.
         if (!source.isEmpty())
             return (missing.size() == 1
@@ -206,13 +206,13 @@ QString missingTablesAdvice(TDatabase& database) {
                               "Schema",
                               "The database %1 has no table %2. If it is a new database, create "
                               "its tables with 'orvek-cli init --with-source'; otherwise check "
-                              "that Vendrake.ini names the shop's database.")
+                              "that %3 names the shop's database.")
                         : QCoreApplication::translate(
                               "Schema",
                               "The database %1 has no tables %2. If it is a new database, create "
                               "its tables with 'orvek-cli init --with-source'; otherwise check "
-                              "that Vendrake.ini names the shop's database."))
-                .arg(where, tables);
+                              "that %3 names the shop's database."))
+                .arg(where, tables, settingsFileName());
         if (!summary.isEmpty())
             return (summary.size() == 1
                         ? QCoreApplication::translate("Schema",
