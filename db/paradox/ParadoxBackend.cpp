@@ -2,6 +2,7 @@
 
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
+#include "db/SqlText.h"
 #include "db/paradox/PrivateFolder.h"
 #include "db/sqlite/SqliteBackend.h"
 #include "db/sqlite/SqliteStatement.h"
@@ -76,12 +77,6 @@ QStringView skipBlanks(QStringView text) {
     while (i < text.size() && text[i].isSpace())
         ++i;
     return text.mid(i);
-}
-
-QString quoted(const QString& name) {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
 // The Paradox field a column type of schema/paradox.sql names; false when it names none.
@@ -223,7 +218,7 @@ void ParadoxBackend::open() {
         exec(m_loader, QStringLiteral("PRAGMA synchronous=OFF"));
         exec(m_loader, QStringLiteral("CREATE TABLE %1(name TEXT PRIMARY KEY, last INTEGER, "
                                       "touched INTEGER)")
-                           .arg(quoted(QLatin1String(kWritten))));
+                           .arg(quotedIdentifier(QLatin1String(kWritten))));
         for (Table& table : m_tables)
             table.file.clear();
         loadTables(true);
@@ -305,7 +300,7 @@ void ParadoxBackend::loadTables(bool all) {
         if (!all && !m_stale && file == table.file && stamp == table.stamp)
             continue;
         changed = true;
-        exec(m_loader, QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(table.name)));
+        exec(m_loader, QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedIdentifier(table.name)));
         table.file = file;
         table.stamp = stamp;
         table.info = {};
@@ -322,7 +317,7 @@ void ParadoxBackend::loadTables(bool all) {
             throw;
         }
         table.writtenRowid = singleInteger(
-            m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table.name)));
+            m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedIdentifier(table.name)));
         if (table.target)
             markWritten(table);
     }
@@ -358,9 +353,9 @@ void ParadoxBackend::loadTables(bool all) {
                  QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 WHEN OLD.rowid <= "
                                 "(SELECT last FROM %4 WHERE name = '%5') BEGIN UPDATE %4 SET "
                                 "touched = 1 WHERE name = '%5'; END")
-                     .arg(quoted(QStringLiteral("orvek_old_%1_%2")
+                     .arg(quotedIdentifier(QStringLiteral("orvek_old_%1_%2")
                                      .arg(QString::fromLatin1(event).toLower(), table.name)),
-                          QLatin1String(event), quoted(table.name), quoted(QLatin1String(kWritten)),
+                          QLatin1String(event), quotedIdentifier(table.name), quotedIdentifier(QLatin1String(kWritten)),
                           table.name));
         }
         for (const ParadoxField& field : table.info.fields) {
@@ -371,8 +366,8 @@ void ParadoxBackend::loadTables(bool all) {
             exec(m_loader,
                  QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN "
                                 "abs(NEW.%3) >= 1e13 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                     .arg(quoted(QStringLiteral("orvek_exact_%1_%2").arg(table.name, field.name)),
-                          quoted(table.name), quoted(field.name), message));
+                     .arg(quotedIdentifier(QStringLiteral("orvek_exact_%1_%2").arg(table.name, field.name)),
+                          quotedIdentifier(table.name), quotedIdentifier(field.name), message));
         }
     }
     exec(m_loader, QStringLiteral("ANALYZE"));
@@ -525,7 +520,7 @@ void ParadoxBackend::writeBack() {
     for (Table& table : m_tables) {
         if (!table.target || table.file.isEmpty())
             continue;
-        const QString name = quoted(table.name);
+        const QString name = quotedIdentifier(table.name);
         // The new rows take rowids after the last one written; a row added and removed again in
         // the same transaction leaves a gap there, so they are counted, not inferred from the
         // last rowid. The old rows are all rows less the new ones, counted without reading
@@ -540,7 +535,7 @@ void ParadoxBackend::writeBack() {
         const bool touched =
             singleInteger(m_loader, QStringLiteral("SELECT touched FROM %1 "
                                                    "WHERE name = '%2'")
-                                        .arg(quoted(QLatin1String(kWritten)), table.name)) != 0;
+                                        .arg(quotedIdentifier(QLatin1String(kWritten)), table.name)) != 0;
         const bool whole = touched || total - added != table.info.records;
         if (whole || added > 0)
             changes.push_back({&table, whole, total, QString()});
@@ -582,7 +577,7 @@ void ParadoxBackend::writeBack() {
         table.info.records = int(change.total);
         table.writtenRowid = singleInteger(
             m_loader,
-            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(quoted(table.name)));
+            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(quotedIdentifier(table.name)));
         table.stamp = stampOf(table.file);
         markWritten(table);
     }
@@ -591,7 +586,7 @@ void ParadoxBackend::writeBack() {
 void ParadoxBackend::markWritten(const Table& table) {
     exec(m_loader, QStringLiteral("INSERT OR REPLACE INTO %1(name, last, touched) "
                                   "VALUES('%2', %3, 0)")
-                       .arg(quoted(QLatin1String(kWritten)), table.name)
+                       .arg(quotedIdentifier(QLatin1String(kWritten)), table.name)
                        .arg(table.writtenRowid));
 }
 

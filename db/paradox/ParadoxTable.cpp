@@ -1,6 +1,7 @@
 #include "db/paradox/ParadoxTable.h"
 
 #include "db/RuntimeError.h"
+#include "db/SqlText.h"
 #include "db/paradox/ParadoxCheck.h"
 #include "db/sqlite/SqliteStatement.h"
 
@@ -542,12 +543,6 @@ QString msText(qint64 ms) {
                                         : QStringLiteral("HH:mm:ss"));
 }
 
-QString quoted(const QString& name) {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
 void check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw RuntimeError(sqliteErrorText(db));
@@ -1042,7 +1037,7 @@ QString sqliteColumns(const std::vector<ParadoxField>& fields, const QString& ta
             type = QStringLiteral("PARADOX_%1_%2").arg(field.type).arg(tableName);
             break;
         }
-        columns.append(quoted(field.name) + QLatin1Char(' ') + type);
+        columns.append(quotedIdentifier(field.name) + QLatin1Char(' ') + type);
     }
     return columns.join(QStringLiteral(", "));
 }
@@ -1063,7 +1058,7 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
             Paradox::tr("Code page %1 of %2 is not known here").arg(info.codePage).arg(file));
     check(db, sqlite3_exec(db,
                            QStringLiteral("CREATE TABLE %1 (%2)")
-                               .arg(quoted(name), sqliteColumns(info.fields, name))
+                               .arg(quotedIdentifier(name), sqliteColumns(info.fields, name))
                                .toUtf8()
                                .constData(),
                            nullptr, nullptr, nullptr));
@@ -1071,7 +1066,7 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
     for (size_t i = 0; i < info.fields.size(); ++i)
         marks.append(QStringLiteral("?"));
     Stmt insert(db, QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                        .arg(quoted(name), marks.join(QLatin1Char(','))));
+                        .arg(quotedIdentifier(name), marks.join(QLatin1Char(','))));
     int fieldBytes = 0;
     for (const ParadoxField& field : info.fields)
         fieldBytes += field.length;
@@ -1212,7 +1207,7 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
 QString writeAppendedCopy(const ParadoxTableInfo& table, sqlite3* db, const QString& source,
                           long long afterRowid) {
     Stmt select(
-        db, QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid").arg(quoted(source)));
+        db, QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid").arg(quotedIdentifier(source)));
     sqlite3_bind_int64(select.stmt, 1, afterRowid);
     const QString copy = besideName(table.file);
     copyFile(table.file, copy);
@@ -1240,7 +1235,7 @@ QString writeWholeCopy(const QString& file, const std::vector<ParadoxField>& fie
         PxDoc doc;
         doc.create(copy, fields, codePage);
         if (db != nullptr) {
-            Stmt select(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(source)));
+            Stmt select(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedIdentifier(source)));
             putRows(doc, table, db, select.stmt);
         }
         doc.closeSynced(copy, codePage);
