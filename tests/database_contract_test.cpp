@@ -19,7 +19,8 @@
 
 namespace {
 
-// The tool's master source query, as it is sent.
+// The tool's master source query, as it is sent: its nine lines, the last one empty, as the
+// older program wrote them.
 const QStringList kMasterQuery = {
     QStringLiteral("SELECT DATA_MOVIMENTO, SERIAL, N_CAIXA, COO_INICIAL, COO_FINAL, MODELO,"),
     QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
@@ -27,7 +28,13 @@ const QStringList kMasterQuery = {
                    "DESCRICAO = '3. Contador de Reduções Z') Reducoes,"),
     QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
                    "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta"),
+                   "DESCRICAO = '2. Contador de Reinício de Operação') Reinicio,"),
+    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                   "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta,"),
+    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                   "DESCRICAO = '1. TOTALIZADOR GERAL') TotalizadorGeral"),
     QStringLiteral("FROM BR_REDUCAOZ"),
     QStringLiteral("WHERE BR_REDUCAOZ.Data_Movimento BETWEEN :Inicio AND :Final"),
     QStringLiteral("  AND NOT Exists (SELECT Emissao FROM OrvekMestre WHERE OrvekMestre.Emissao "
