@@ -68,6 +68,11 @@ qint32 countSourceRows(const TQuery& source, const PassContext& context) {
     return rows;
 }
 
+qint32 countRunRows(const TQuery& qOrvekMestre, const TQuery& qOrvekAnalitico,
+                    const PassContext& context) {
+    return countSourceRows(qOrvekMestre, context) + countSourceRows(qOrvekAnalitico, context);
+}
+
 SourceQueryScope::SourceQueryScope(TQuery& query, const PassContext& context) : m_closer{query} {
     // The days are bound as date-times at midnight, which is what the date inputs hold.
     query.setParam(0, QDateTime(context.inicio, QTime(0, 0)));

@@ -163,8 +163,7 @@ RefazerReport runRefazer(const ExportComponents& components, QDate inicio, QDate
     try {
         database.open();
         if (hooks.total)
-            hooks.total(countSourceRows(qOrvekMestre, context) +
-                        countSourceRows(qOrvekAnalitico, context));
+            hooks.total(countRunRows(qOrvekMestre, qOrvekAnalitico, context));
         Backend& backend = database.backend();
         const QString serieOld = serieCondition(QStringLiteral("Serie"), serie);
         readOldRows(database,
