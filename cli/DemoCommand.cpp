@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
+#include "db/TableNames.h"
 #include "db/paradox/ParadoxBackend.h"
 #include "export/DemoData.h"
 #include "export/RegionalSettings.h"
@@ -55,8 +56,8 @@ DemoDataCounts writeParadoxTables(const QString& dir, const DemoDataShape& shape
 }
 
 const QStringList kParadoxFiles = {
-    QStringLiteral("BR_REDUCAOZ.DB"), QStringLiteral("BR_ITENS_RZ.DB"),
-    QStringLiteral("OrvekMestre.DB"), QStringLiteral("OrvekAnalitico.DB")};
+    kReductionTable + kParadoxTableSuffix, kItemTable + kParadoxTableSuffix,
+    kMasterTable + kParadoxTableSuffix, kAnalyticTable + kParadoxTableSuffix};
 
 void writeSettings(const QString& dir) {
     QFile file(QDir(dir).filePath(settingsFileName()));

@@ -6,6 +6,7 @@
 #include "RunAdvice.h"
 #include "db/ConnectionSettings.h"
 #include "db/RuntimeError.h"
+#include "db/TableNames.h"
 #include "export/ExportRun.h"
 #include "export/StatementSink.h"
 #include "export/StopSignals.h"
@@ -115,8 +116,7 @@ QJsonObject jsonSummary(QDate inicio, QDate final, const QStringList& warnings) 
 void addReport(QJsonObject& object, const ExportReport& report, Outcome outcome) {
     object[QStringLiteral("outcome")] = outcomeName(outcome);
     object[QStringLiteral("rows")] =
-        QJsonObject{{QStringLiteral("OrvekMestre"), report.masterRows},
-                    {QStringLiteral("OrvekAnalitico"), report.analyticRows}};
+        QJsonObject{{kMasterTable, report.masterRows}, {kAnalyticTable, report.analyticRows}};
     QJsonArray skipped;
     for (const SkippedItem& item : report.skipped)
         skipped.append(QJsonObject{{QStringLiteral("day"), item.day.toString(Qt::ISODate)},

@@ -4,6 +4,7 @@
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/RuntimeError.h"
+#include "db/TableNames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -127,8 +128,10 @@ SchemaDialect schemaDialect(TDatabase& database) {
 bool inSchemaScope(const QString& objectName, SchemaScope scope) {
     if (scope == SchemaScope::Everything)
         return true;
-    return objectName.compare(QLatin1String("BR_REDUCAOZ"), Qt::CaseInsensitive) != 0 &&
-           objectName.compare(QLatin1String("BR_ITENS_RZ"), Qt::CaseInsensitive) != 0;
+    for (const QLatin1String source : kSourceTables)
+        if (objectName.compare(source, Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
 }
 
 QStringList createMissingSchema(TDatabase& database, SchemaScope scope) {
@@ -147,13 +150,9 @@ QStringList createMissingSchema(TDatabase& database, SchemaScope scope) {
 
 namespace {
 
-const QStringList kSourceTables = {QStringLiteral("BR_REDUCAOZ"), QStringLiteral("BR_ITENS_RZ")};
-const QStringList kSummaryTables = {QStringLiteral("OrvekMestre"),
-                                    QStringLiteral("OrvekAnalitico")};
-
-QStringList missingOf(Backend& backend, const QStringList& tables) {
+QStringList missingOf(Backend& backend, const std::array<QLatin1String, 2>& tables) {
     QStringList missing;
-    for (const QString& table : tables)
+    for (const QLatin1String table : tables)
         if (!backend.hasObject(table))
             missing.append(table);
     return missing;

@@ -3,6 +3,7 @@
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
 #include "db/SqlText.h"
+#include "db/TableNames.h"
 #include "db/paradox/PrivateFolder.h"
 #include "db/sqlite/SqliteBackend.h"
 #include "db/sqlite/SqliteStatement.h"
@@ -38,10 +39,10 @@ struct KnownTable {
     bool target;
 };
 const KnownTable kTables[] = {
-    {"BR_REDUCAOZ", false},
-    {"BR_ITENS_RZ", false},
-    {"OrvekMestre", true},
-    {"OrvekAnalitico", true},
+    {kReductionTable.data(), false},
+    {kItemTable.data(), false},
+    {kMasterTable.data(), true},
+    {kAnalyticTable.data(), true},
 };
 
 // The engine's database inside the temporary folder, as the SQLite back-end names it.
@@ -317,7 +318,8 @@ void ParadoxBackend::loadTables(bool all) {
             throw;
         }
         table.writtenRowid = singleInteger(
-            m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedIdentifier(table.name)));
+            m_loader,
+            QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedIdentifier(table.name)));
         if (table.target)
             markWritten(table);
     }
@@ -353,10 +355,11 @@ void ParadoxBackend::loadTables(bool all) {
                  QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 WHEN OLD.rowid <= "
                                 "(SELECT last FROM %4 WHERE name = '%5') BEGIN UPDATE %4 SET "
                                 "touched = 1 WHERE name = '%5'; END")
-                     .arg(quotedIdentifier(QStringLiteral("orvek_old_%1_%2")
-                                     .arg(QString::fromLatin1(event).toLower(), table.name)),
-                          QLatin1String(event), quotedIdentifier(table.name), quotedIdentifier(QLatin1String(kWritten)),
-                          table.name));
+                     .arg(quotedIdentifier(
+                              QStringLiteral("orvek_old_%1_%2")
+                                  .arg(QString::fromLatin1(event).toLower(), table.name)),
+                          QLatin1String(event), quotedIdentifier(table.name),
+                          quotedIdentifier(QLatin1String(kWritten)), table.name));
         }
         for (const ParadoxField& field : table.info.fields) {
             if (field.type != pxfNumber && field.type != pxfCurrency)
@@ -366,7 +369,8 @@ void ParadoxBackend::loadTables(bool all) {
             exec(m_loader,
                  QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN "
                                 "abs(NEW.%3) >= 1e13 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                     .arg(quotedIdentifier(QStringLiteral("orvek_exact_%1_%2").arg(table.name, field.name)),
+                     .arg(quotedIdentifier(
+                              QStringLiteral("orvek_exact_%1_%2").arg(table.name, field.name)),
                           quotedIdentifier(table.name), quotedIdentifier(field.name), message));
         }
     }
@@ -533,9 +537,10 @@ void ParadoxBackend::writeBack() {
                                         .arg(name)
                                         .arg(table.writtenRowid));
         const bool touched =
-            singleInteger(m_loader, QStringLiteral("SELECT touched FROM %1 "
-                                                   "WHERE name = '%2'")
-                                        .arg(quotedIdentifier(QLatin1String(kWritten)), table.name)) != 0;
+            singleInteger(m_loader,
+                          QStringLiteral("SELECT touched FROM %1 "
+                                         "WHERE name = '%2'")
+                              .arg(quotedIdentifier(QLatin1String(kWritten)), table.name)) != 0;
         const bool whole = touched || total - added != table.info.records;
         if (whole || added > 0)
             changes.push_back({&table, whole, total, QString()});
@@ -575,9 +580,9 @@ void ParadoxBackend::writeBack() {
     for (const Change& change : changes) {
         Table& table = *change.table;
         table.info.records = int(change.total);
-        table.writtenRowid = singleInteger(
-            m_loader,
-            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(quotedIdentifier(table.name)));
+        table.writtenRowid =
+            singleInteger(m_loader, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1")
+                                        .arg(quotedIdentifier(table.name)));
         table.stamp = stampOf(table.file);
         markWritten(table);
     }
