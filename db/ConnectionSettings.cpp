@@ -85,8 +85,8 @@ ConnectionSettings readConnectionSettings(const QString& iniPath) {
             const qsizetype close = line.indexOf(u']');
             // A section line without its bracket leaves the section as it was.
             if (close >= 0)
-                inSection = line.mid(1, close - 1).trimmed().compare(kSection,
-                                                                     Qt::CaseInsensitive) == 0;
+                inSection =
+                    line.mid(1, close - 1).trimmed().compare(kSection, Qt::CaseInsensitive) == 0;
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');

@@ -66,8 +66,7 @@ TEST(ReadConnectionSettings, ReadsTheFileAsWindowsDoes) {
          "[BDados]\nCaminho=" + tooLong + "\nTipo=MSSQL\n", "MSSQL",
          QString::fromStdString(tooLong.substr(0, 2047))},
         {"a long line's tail is never read as a key of its own",
-         "[BDados]\nNota=" + std::string(300, 'x') + "Tipo=MSSQL\n", kDefaultTipo,
-         kDefaultCaminho},
+         "[BDados]\nNota=" + std::string(300, 'x') + "Tipo=MSSQL\n", kDefaultTipo, kDefaultCaminho},
         {"a long comment before the keys", "[BDados]\n;" + std::string(500, '-') + "\nTipo=MSSQL\n",
          "MSSQL", kDefaultCaminho},
         {"a name with a colon is another key", "[BDados]\nTipo:x=MSSQL\nCaminho:=Y\n", kDefaultTipo,
@@ -75,8 +74,8 @@ TEST(ReadConnectionSettings, ReadsTheFileAsWindowsDoes) {
         {"a section line without its bracket changes nothing",
          "[Outra]\nTipo=MSSQL\n[BDados\nCaminho=Y\n", kDefaultTipo, kDefaultCaminho},
         {"the section again later, its first value still wins",
-         "[BDados]\nTipo=MSSQL\n[Outra]\nCaminho=X\n[BDADOS]\nTipo=Interbase\nCaminho=Y\n",
-         "MSSQL", "Y"},
+         "[BDados]\nTipo=MSSQL\n[Outra]\nCaminho=X\n[BDADOS]\nTipo=Interbase\nCaminho=Y\n", "MSSQL",
+         "Y"},
         {"a value holding an equals sign", "[BDados]\nCaminho=a=b\n", kDefaultTipo, "a=b"},
     };
 

@@ -1206,8 +1206,8 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
 
 QString writeAppendedCopy(const ParadoxTableInfo& table, sqlite3* db, const QString& source,
                           long long afterRowid) {
-    Stmt select(
-        db, QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid").arg(quotedIdentifier(source)));
+    Stmt select(db, QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid")
+                        .arg(quotedIdentifier(source)));
     sqlite3_bind_int64(select.stmt, 1, afterRowid);
     const QString copy = besideName(table.file);
     copyFile(table.file, copy);
@@ -1235,7 +1235,9 @@ QString writeWholeCopy(const QString& file, const std::vector<ParadoxField>& fie
         PxDoc doc;
         doc.create(copy, fields, codePage);
         if (db != nullptr) {
-            Stmt select(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedIdentifier(source)));
+            Stmt select(
+                db,
+                QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedIdentifier(source)));
             putRows(doc, table, db, select.stmt);
         }
         doc.closeSynced(copy, codePage);

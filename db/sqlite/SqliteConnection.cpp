@@ -29,9 +29,9 @@ SqliteConnection::SqliteConnection(const QString& name, const QString& file, Mod
                                         : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_handle);
         m_handle = nullptr;
-        throw RuntimeError(QCoreApplication::translate("SqliteConnection",
-                                                       "Cannot open the database file %1: %2")
-                               .arg(file, reason));
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteConnection", "Cannot open the database file %1: %2")
+                .arg(file, reason));
     }
     sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_handle, 1);

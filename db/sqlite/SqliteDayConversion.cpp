@@ -189,8 +189,9 @@ bool SqliteDayConversion::installTriggers(sqlite3* db) {
             QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON main.%2 "
                            "WHEN orvek_day_pending() "
                            "BEGIN INSERT INTO %2(%3) VALUES(%4); SELECT RAISE(IGNORE); END")
-                .arg(quotedIdentifier(QLatin1String("orvek_day_") + tableName), quotedIdentifier(tableName),
-                     names.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
+                .arg(quotedIdentifier(QLatin1String("orvek_day_") + tableName),
+                     quotedIdentifier(tableName), names.join(QLatin1Char(',')),
+                     values.join(QLatin1Char(',')))
                 .toUtf8();
         sqliteExec(db, trigger.constData());
         m_tables.append(tableName);
