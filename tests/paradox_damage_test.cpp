@@ -303,6 +303,8 @@ TEST_F(DamagedTable, AFullDiskIsSaidWithTheFileAndTheTablesStayWhole) {
         database.setDatabaseName(QStringLiteral("Confeccao"));
         database.setDriverName(QStringLiteral("STANDARD"));
         database.params() = {QStringLiteral("PATH=") + disk.path()};
+        for (TQuery* query : {&mestre, &analitico})
+            query->setDatabase(&database);
         QString error;
         try {
             runExport({database, mestre, analitico, contarRegistro}, QDate(2024, 3, 1),
