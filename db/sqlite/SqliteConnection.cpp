@@ -18,9 +18,11 @@ constexpr int kBusyTimeoutMs = 5000;
 SqliteConnection::SqliteConnection(const QString& name, const QString& file, Mode mode)
     : m_name(name) {
     // Without SQLITE_OPEN_CREATE a missing file is refused by SQLite itself at the moment of
-    // opening, so no check made earlier can be overtaken by the file going away in between.
+    // opening, so no check made earlier can be overtaken by the file going away in between. A
+    // connection is only ever used by the thread of its run, so SQLite's per-call mutex is left
+    // out, as Qt's driver left it out.
     const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_PRIVATECACHE;
+                      SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
     // An absolute path, which SQLite never takes for a URI.
     const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
     const int rc = sqlite3_open_v2(path.constData(), &m_handle, flags, nullptr);
