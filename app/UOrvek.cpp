@@ -179,7 +179,7 @@ TFOrvek::~TFOrvek() {
 void TFOrvek::FormCreate() {
     m_settingsFileFound = applySettingsFile(*Database1);
     // Applied as it is, but said: the working folder it leads to is seldom the shop's database.
-    const QString settingsFile = QStringLiteral("./Vendrake.ini");
+    const QString settingsFile = settingsFilePath();
     const QString warning = unknownTipoWarning(readConnectionSettings(settingsFile), settingsFile);
     if (!warning.isEmpty())
         m_environment.showMessageBox(nullptr, {QMessageBox::Warning, applicationTitle(), warning});

@@ -36,7 +36,7 @@ class TFOrvek final : public QWidget {
     Q_DISABLE_COPY_MOVE(TFOrvek)
 
 public:
-    // Builds the window with its stored settings, then runs FormCreate: reads ./Vendrake.ini,
+    // Builds the window with its stored settings, then runs FormCreate: reads the settings file,
     // opens Database1 and sets both dates to today. A failure there is shown in the error box and
     // the window is still built, with the stored dates; without a settings file the box also
     // says where it was looked for and that the defaults applied.
@@ -91,7 +91,7 @@ private:
     TFOrvekEnvironment m_environment;
     // Set when the window is shown, until the frame's size is known and the client area fitted.
     bool m_outerSizePending = false;
-    // ./Vendrake.ini was there when the window was built.
+    // The settings file was there when the window was built.
     bool m_settingsFileFound = true;
     // A run is in progress; a request to close the window meanwhile is kept for its end.
     bool m_running = false;

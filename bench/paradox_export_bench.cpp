@@ -82,7 +82,7 @@ int measureRun(const QString& dir, QDate inicio, QDate final) {
     TQuery mestre;
     TQuery analitico;
     for (TQuery* query : {&mestre, &analitico})
-        query->setDatabaseName(database->databaseName());
+        query->setDatabase(database.get());
     configureQOrvekMestre(mestre);
     configureQOrvekAnalitico(analitico);
     TContarRegistro contarRegistro;
@@ -118,7 +118,7 @@ Measure measureInChild(const QString& dir, QDate inicio, QDate final) {
 Rows summaryRows(const QString& dir, const QString& table) {
     const auto database = openDatabase(dir);
     TQuery query;
-    query.setDatabaseName(database->databaseName());
+    query.setDatabase(database.get());
     query.sql() = QStringList{QStringLiteral("SELECT count(*) AS N, total(length(Serie)) AS S "
                                              "FROM %1")
                                   .arg(table)};

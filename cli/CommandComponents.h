@@ -1,4 +1,4 @@
-// The connection "Confeccao" and the export's components, configured from ./Vendrake.ini exactly
+// The connection "Confeccao" and the export's components, configured from the settings file exactly
 // as the window configures its own.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 class CommandComponents final {
 public:
-    // Reads ./Vendrake.ini (the defaults when it is missing) and applies its profile; opens
+    // Reads the settings file (the defaults when it is missing) and applies its profile; opens
     // nothing.
     CommandComponents();
     ~CommandComponents();

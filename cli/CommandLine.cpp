@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "DayArgument.h"
+#include "db/ConnectionSettings.h"
 #include "export/RegionalSettings.h"
 
 #include <QCommandLineParser>
@@ -290,7 +291,7 @@ QString helpText(const RegionalSettings& settings) {
     return usageLines() + QStringLiteral("\n") +
            QCoreApplication::translate(
                "CommandLine",
-               "Summarises the Z reductions of the database that ./Vendrake.ini names into\n"
+               "Summarises the Z reductions of the database that %1 names into\n"
                "OrvekMestre and OrvekAnalitico, as the Orvek window does.\n"
                "\n"
                "  export    Summarise the days from --inicio to --final, both included. Days\n"
@@ -317,7 +318,7 @@ QString helpText(const RegionalSettings& settings) {
                "            tables too, for a new database. Nothing is ever dropped or altered.\n"
                "            A missing Confeccao.db of the embedded default is created, unless\n"
                "            the folder holds Paradox tables: then their .DB files are made.\n"
-               "  demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration\n"
+               "  demo DIR  Create DIR with a %2 and a Confeccao.db of demonstration\n"
                "            data (four printers over the last three months), and print the\n"
                "            days to try. With --paradox the folder holds Paradox tables\n"
                "            (BR_REDUCAOZ.DB, BR_ITENS_RZ.DB, OrvekMestre.DB, OrvekAnalitico.DB)\n"
@@ -370,7 +371,8 @@ QString helpText(const RegionalSettings& settings) {
                "            the totals of each day and of the range. The first day is map 1,\n"
                "            or --numero-inicial N; each later day one more. Refuses a range\n"
                "            that is not whole, as sintegra does (--aceitar-pendencias too).\n"
-               "\n") +
+               "\n")
+               .arg(settingsFilePath(), settingsFileName()) +
            dates +
            QCoreApplication::translate(
                "CommandLine",

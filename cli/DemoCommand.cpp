@@ -1,9 +1,11 @@
 #include "DemoCommand.h"
 
 #include "Console.h"
+#include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
+#include "db/TableNames.h"
 #include "db/paradox/ParadoxBackend.h"
 #include "db/paradox/TableWriter.h"
 #include "export/DemoData.h"
@@ -18,7 +20,6 @@
 namespace {
 
 const QString kDatabaseFile = QStringLiteral("Confeccao.db");
-const QString kSettingsFile = QStringLiteral("Vendrake.ini");
 constexpr int kPrinters = 4; // one shop's four registers
 
 void refuseExisting(const QString& path) {
@@ -56,16 +57,18 @@ DemoDataCounts writeParadoxTables(const QString& dir, const DemoDataShape& shape
 }
 
 const QStringList kParadoxFiles = {
-    QStringLiteral("BR_REDUCAOZ.DB"), QStringLiteral("BR_ITENS_RZ.DB"),
-    QStringLiteral("OrvekMestre.DB"), QStringLiteral("OrvekAnalitico.DB")};
+    kReductionTable + kParadoxTableSuffix, kItemTable + kParadoxTableSuffix,
+    kMasterTable + kParadoxTableSuffix, kAnalyticTable + kParadoxTableSuffix};
 
 void writeSettings(const QString& dir) {
-    QFile file(QDir(dir).filePath(kSettingsFile));
+    QFile file(QDir(dir).filePath(settingsFileName()));
     if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Text))
         throw RuntimeError(QCoreApplication::translate("DemoCommand", "Cannot create %1: %2")
                                .arg(file.fileName(), file.errorString()));
-    const QByteArray text =
-        QStringLiteral("[BDados]\nTipo=Standard\nCaminho=%1\n").arg(dir).toUtf8();
+    ConnectionSettings settings;
+    settings.tipo = QStringLiteral("Standard");
+    settings.caminho = dir;
+    const QByteArray text = settingsFileText(settings);
     if (file.write(text) != text.size() || !file.flush())
         throw RuntimeError(QCoreApplication::translate("DemoCommand", "Cannot write %1: %2")
                                .arg(file.fileName(), file.errorString()));
@@ -85,7 +88,7 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
                 refuseExisting(existing);
         }
     }
-    refuseExisting(QDir(path).filePath(kSettingsFile));
+    refuseExisting(QDir(path).filePath(settingsFileName()));
     if (!QDir().mkpath(path))
         throw RuntimeError(
             QCoreApplication::translate("DemoCommand", "Cannot create the folder %1").arg(path));
@@ -107,7 +110,7 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
         if (paradox)
             for (const QString& name : kParadoxFiles)
                 QFile::remove(QDir(path).filePath(name));
-        QFile::remove(QDir(path).filePath(kSettingsFile));
+        QFile::remove(QDir(path).filePath(settingsFileName()));
         throw;
     }
 
@@ -116,9 +119,9 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
     const QString final = counts.lastDay.toString(Qt::ISODate);
     QString text =
         QCoreApplication::translate("DemoCommand",
-                                    "Created %1 with Vendrake.ini and %2: %3 Z reductions of %4 "
-                                    "printers, from %5 to %6.\n")
-            .arg(path,
+                                    "Created %1 with %2 and %3: %4 Z reductions of %5 "
+                                    "printers, from %6 to %7.\n")
+            .arg(path, settingsFileName(),
                  paradox ? QCoreApplication::translate("DemoCommand", "the Paradox tables %1")
                                .arg(kParadoxFiles.join(QStringLiteral(", ")))
                          : kDatabaseFile,

@@ -8,7 +8,7 @@
 struct RegionalSettings;
 
 // Creates dir (with its parents) holding Confeccao.db, with the tool's four tables and the
-// demonstration data of four printers over the three months before today, and a Vendrake.ini
+// demonstration data of four printers over the three months before today, and a settings file
 // that selects it by its absolute path; then prints the days to try and the command that
 // summarises them, under Brazilian regional settings when settings (the host's) would refuse
 // the data's decimal commas. Refuses a folder that already holds either file, and leaves

@@ -4,7 +4,9 @@
 #include "Console.h"
 #include "ProgressDisplay.h"
 #include "RunAdvice.h"
+#include "db/ConnectionSettings.h"
 #include "db/RuntimeError.h"
+#include "db/TableNames.h"
 #include "export/ExportRun.h"
 #include "export/StatementSink.h"
 #include "export/StopSignals.h"
@@ -114,8 +116,7 @@ QJsonObject jsonSummary(QDate inicio, QDate final, const QStringList& warnings) 
 void addReport(QJsonObject& object, const ExportReport& report, Outcome outcome) {
     object[QStringLiteral("outcome")] = outcomeName(outcome);
     object[QStringLiteral("rows")] =
-        QJsonObject{{QStringLiteral("OrvekMestre"), report.masterRows},
-                    {QStringLiteral("OrvekAnalitico"), report.analyticRows}};
+        QJsonObject{{kMasterTable, report.masterRows}, {kAnalyticTable, report.analyticRows}};
     QJsonArray skipped;
     for (const SkippedItem& item : report.skipped)
         skipped.append(QJsonObject{{QStringLiteral("day"), item.day.toString(Qt::ISODate)},
@@ -175,7 +176,7 @@ int runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
                      const RegionalSettings& settings) {
     QElapsedTimer clock;
     clock.start();
-    QStringList warnings = settingsWarnings(QStringLiteral("./Vendrake.ini"));
+    QStringList warnings = settingsWarnings(settingsFilePath());
     const auto warn = [&options](const QString& warning) {
         if (!options.quiet)
             writeWarning(warning);

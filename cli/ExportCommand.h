@@ -12,7 +12,7 @@ struct ExportOptions {
     bool json = false;   // the summary as one JSON object
 };
 
-// Summarises inicio..final on the connection ./Vendrake.ini configures, writing day texts and
+// Summarises inicio..final on the connection the settings file configures, writing day texts and
 // numbers by settings. Shows the progress and any warning on standard error (a bar on a
 // terminal, a line at each tenth of the run otherwise), then prints on standard output the days,
 // the master and analytic rows written, each skipped item with its reason, and whether an empty

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
+#include "db/TableNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,9 +67,9 @@ void runInitCommand(bool withSource) {
     // Without them every run refuses the database; they are the point-of-sale program's.
     if (scope == SchemaScope::SummaryOnly) {
         QStringList lacking;
-        for (const char* table : {"BR_REDUCAOZ", "BR_ITENS_RZ"})
-            if (!components.database().backend().hasObject(QLatin1String(table)))
-                lacking.append(QLatin1String(table));
+        for (const QLatin1String table : kSourceTables)
+            if (!components.database().backend().hasObject(table))
+                lacking.append(table);
         if (!lacking.isEmpty())
             writeOut(QCoreApplication::translate(
                          "InitCommand",

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "export/RegionalSettings.h"
+#include "export/Statements.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,13 +27,12 @@ QString decimalPointAdvice(const RegionalSettings& settings, const QStringList& 
         .arg(settings.decimalSeparator);
 }
 
-qint32 countReductions(const TDatabase& database, QDate inicio, QDate final) {
+qint32 countReductions(TDatabase& database, QDate inicio, QDate final) {
     TQuery count;
     count.setObjectName(QStringLiteral("QReducoes"));
+    count.setDatabase(&database);
     count.setDatabaseName(database.databaseName());
-    count.sql() = {QStringLiteral("SELECT CAST(COUNT(*) AS VARCHAR(20)) Linhas"),
-                   QStringLiteral("FROM BR_REDUCAOZ"),
-                   QStringLiteral("WHERE DATA_MOVIMENTO BETWEEN :Inicio AND :Final")};
+    count.sql() = reductionCountSql();
     TField* linhas =
         count.addField(QStringLiteral("Linhas"), QStringLiteral("Linhas"), FieldKind::Text);
     // Bound as the source queries bind the range: date-times at midnight.

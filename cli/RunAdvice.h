@@ -20,4 +20,4 @@ QStringList settingsWarnings(const QString& iniPath);
 QString decimalPointAdvice(const RegionalSettings& settings, const QStringList& reasons);
 
 // The Z reductions of BR_REDUCAOZ in inicio..final, summarised or not. Throws RuntimeError.
-qint32 countReductions(const TDatabase& database, QDate inicio, QDate final);
+qint32 countReductions(TDatabase& database, QDate inicio, QDate final);

@@ -8,7 +8,7 @@ struct RegionalSettings;
 // Exit status of a check that ran and found something (notes alone do not count).
 constexpr int kFindingsStatus = 4;
 
-// Checks inicio..final on the connection ./Vendrake.ini configures (source values read by
+// Checks inicio..final on the connection the settings file configures (source values read by
 // settings) and prints every finding, then every note, on standard output: a table on a
 // terminal, one line each otherwise, or one JSON object with json. Never writes to the database.
 // Returns 0 when there is no finding, kFindingsStatus when there is one; throws RuntimeError when

@@ -10,6 +10,7 @@
 #include "RunAdvice.h"
 #include "SintegraCommand.h"
 #include "VerificarCommand.h"
+#include "db/ConnectionSettings.h"
 #include "db/MessageLanguage.h"
 #include "db/RuntimeError.h"
 #include "export/RegionalSettings.h"
@@ -42,7 +43,7 @@ int run(const Command& command, const RegionalSettings& settings) {
                                   {command.dryRun, command.quiet, command.json}, settings);
         break;
     case Command::Kind::Init:
-        for (const QString& warning : settingsWarnings(QStringLiteral("./Vendrake.ini")))
+        for (const QString& warning : settingsWarnings(settingsFilePath()))
             writeWarning(warning);
         runInitCommand(command.withSource);
         break;

@@ -1,6 +1,7 @@
 #include "db/Backend.h"
 
 #include "db/RuntimeError.h"
+#include "db/TableNames.h"
 #include "db/firebird/FirebirdBackend.h"
 #include "db/odbc/OdbcBackend.h"
 #include "db/paradox/ParadoxBackend.h"
@@ -116,7 +117,7 @@ QString qtSqlDriverPackage(const QString& qtDriver) {
 StandardStorage standardStorage(const QStringList& params) {
     const QString sqlite = SqliteBackend::databaseFile(params);
     const QString paradox =
-        findFileNoCase(ParadoxBackend::folder(params), QStringLiteral("BR_REDUCAOZ.DB"));
+        findFileNoCase(ParadoxBackend::folder(params), kReductionTable + kParadoxTableSuffix);
     const bool hasSqlite = QFileInfo(sqlite).isFile();
     if (hasSqlite && !paradox.isEmpty()) {
         throw RuntimeError(QCoreApplication::translate(

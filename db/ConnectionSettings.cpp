@@ -12,14 +12,10 @@
 #include <QFileInfo>
 #include <QStringConverter>
 #include <QStringList>
-#include <cstring>
-#include <ini.h>
 
 namespace {
 
-// In the process's working directory, not the program's own.
-const QString kSettingsFile = QStringLiteral("./Vendrake.ini");
-
+// The file's one section and its keys.
 constexpr QLatin1String kSection("BDados");
 constexpr QLatin1String kTipoKey("Tipo");
 constexpr QLatin1String kCaminhoKey("Caminho");
@@ -29,24 +25,6 @@ constexpr QLatin1String kSenhaKey("Senha");
 // Windows hands back at most this many characters of a value (a 2048-character buffer with
 // its terminating zero).
 constexpr qsizetype kMaxValueLength = 2047;
-
-// inih reads each line into a fixed buffer (200 bytes in Debian's build) and parses the rest of
-// a longer line as a line of its own, which cuts the value and can even invent a key from its
-// tail. So inih is handed every KEY=VALUE line with this mark and the value's index in place of
-// the value, and the values themselves are kept here, whatever their length.
-constexpr char kValueMark = '\x1e';
-
-struct IniFile {
-    QStringList lines;
-    qsizetype nextLine = 0;
-    QStringList values;
-
-    ConnectionSettings settings;
-    bool tipoRead = false;
-    bool caminhoRead = false;
-    bool usuarioRead = false;
-    bool senhaRead = false;
-};
 
 // The settings file was written on Windows in its ANSI code page, but may as well be UTF-8 now.
 QString decodeFile(const QByteArray& bytes) {
@@ -67,93 +45,85 @@ QString windowsValue(const QString& raw) {
     return value.left(kMaxValueLength);
 }
 
-// What inih sees of one line. Leading blanks go first: Windows ignores them, while inih would
-// take an indented line for the continuation of the previous value.
-QByteArray lineForInih(IniFile& file, const QString& line) {
-    const QString text = line.trimmed();
-    if (text.startsWith(u'[')) {
-        const qsizetype close = text.indexOf(u']');
-        return (close < 0 ? text : text.left(close + 1)).toUtf8();
-    }
-    const qsizetype equals = text.indexOf(u'=');
-    if (equals < 0)
-        return text.toUtf8();
-    file.values.append(text.mid(equals + 1));
-    return text.left(equals).trimmed().toUtf8() + '=' + kValueMark +
-           QByteArray::number(file.values.size() - 1);
-}
-
-// An fgets-style reader over the file's lines.
-char* readLine(char* buffer, int size, void* stream) {
-    auto& file = *static_cast<IniFile*>(stream);
-    if (file.nextLine >= file.lines.size() || size < 2)
-        return nullptr;
-    QByteArray line = lineForInih(file, file.lines.at(file.nextLine++));
-    // A line that still does not fit has a key or section name far longer than any this
-    // program reads; an empty line keeps inih from splitting it.
-    if (line.size() > size - 2)
-        line.clear();
-    std::memcpy(buffer, line.constData(), static_cast<size_t>(line.size()));
-    buffer[line.size()] = '\n';
-    buffer[line.size() + 1] = '\0';
-    return buffer;
-}
-
-// Returns the kept value that inih's value text stands for, or nullptr when the text is not a
-// mark this reader wrote (a key that inih split at a colon, say).
-const QString* keptValue(const IniFile& file, const char* value) {
-    if (value[0] != kValueMark)
-        return nullptr;
-    bool isNumber = false;
-    const qsizetype index = QByteArray(value + 1).toLongLong(&isNumber);
-    if (!isNumber || index < 0 || index >= file.values.size())
-        return nullptr;
-    return &file.values.at(index);
-}
-
-// Windows returns the first occurrence of a key.
-int takeValue(void* user, const char* section, const char* name, const char* value) {
-    auto& file = *static_cast<IniFile*>(user);
-    if (QString::fromUtf8(section).trimmed().compare(kSection, Qt::CaseInsensitive) != 0)
-        return 1;
-    const QString* kept = keptValue(file, value);
-    if (!kept)
-        return 1;
-    const QString key = QString::fromUtf8(name);
-    if (!file.tipoRead && key.compare(kTipoKey, Qt::CaseInsensitive) == 0) {
-        file.settings.tipo = windowsValue(*kept);
-        file.tipoRead = true;
-    } else if (!file.caminhoRead && key.compare(kCaminhoKey, Qt::CaseInsensitive) == 0) {
-        file.settings.caminho = windowsValue(*kept);
-        file.caminhoRead = true;
-    } else if (!file.usuarioRead && key.compare(kUsuarioKey, Qt::CaseInsensitive) == 0) {
-        file.settings.usuario = windowsValue(*kept);
-        file.usuarioRead = true;
-    } else if (!file.senhaRead && key.compare(kSenhaKey, Qt::CaseInsensitive) == 0) {
-        file.settings.senha = windowsValue(*kept);
-        file.senhaRead = true;
-    }
-    return 1;
+// Keeps value in *slot unless a value was kept there already: Windows returns a key's first
+// occurrence.
+void keepFirst(std::optional<QString>* slot, const QString& value) {
+    if (!*slot)
+        *slot = windowsValue(value);
 }
 
 } // namespace
 
+QString settingsFileName() {
+    return QStringLiteral("Vendrake.ini");
+}
+
+QString settingsFilePath() {
+    // In the process's working directory, not the program's own.
+    return QStringLiteral("./") + settingsFileName();
+}
+
+// Each line is read whole, whatever its length, as Windows reads it: blanks around it dropped
+// (an indented line is a key of its own, never a continuation), "[name]" opening a section, and
+// NAME=VALUE a key, both names compared without regard to case. Any other line is skipped, and
+// so are comment lines, since no key name starts with ";" or "#".
 ConnectionSettings readConnectionSettings(const QString& iniPath) {
+    ConnectionSettings settings;
     QFile source(iniPath);
     if (!source.open(QIODevice::ReadOnly))
-        return {};
-    IniFile file;
+        return settings;
     QString text = decodeFile(source.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    file.lines = text.split(u'\n');
-    // Lines inih cannot parse are skipped as Windows skips them, so its error count is of no use.
-    ini_parse_stream(&readLine, &file, &takeValue, &file);
-    return file.settings;
+
+    std::optional<QString> tipo, caminho, usuario, senha;
+    bool inSection = false;
+    for (const QStringView rawLine : QStringView(text).split(u'\n')) {
+        const QStringView line = rawLine.trimmed();
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            // A section line without its bracket leaves the section as it was.
+            if (close >= 0)
+                inSection =
+                    line.mid(1, close - 1).trimmed().compare(kSection, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inSection || equals < 0)
+            continue;
+        const QStringView key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).toString();
+        if (key.compare(kTipoKey, Qt::CaseInsensitive) == 0)
+            keepFirst(&tipo, value);
+        else if (key.compare(kCaminhoKey, Qt::CaseInsensitive) == 0)
+            keepFirst(&caminho, value);
+        else if (key.compare(kUsuarioKey, Qt::CaseInsensitive) == 0)
+            keepFirst(&usuario, value);
+        else if (key.compare(kSenhaKey, Qt::CaseInsensitive) == 0)
+            keepFirst(&senha, value);
+    }
+    settings.tipo = tipo.value_or(settings.tipo);
+    settings.caminho = caminho.value_or(settings.caminho);
+    settings.usuario = usuario;
+    settings.senha = senha;
+    return settings;
+}
+
+QByteArray settingsFileText(const ConnectionSettings& settings) {
+    QString text = QLatin1Char('[') + kSection + QStringLiteral("]\n") + kTipoKey +
+                   QLatin1Char('=') + settings.tipo + QLatin1Char('\n') + kCaminhoKey +
+                   QLatin1Char('=') + settings.caminho + QLatin1Char('\n');
+    if (settings.usuario)
+        text += kUsuarioKey + QLatin1Char('=') + *settings.usuario + QLatin1Char('\n');
+    if (settings.senha)
+        text += kSenhaKey + QLatin1Char('=') + *settings.senha + QLatin1Char('\n');
+    return text.toUtf8();
 }
 
 bool applySettingsFile(TDatabase& database) {
-    applyConnectionProfile(database, readConnectionSettings(kSettingsFile));
-    return QFileInfo(kSettingsFile).isFile();
+    applyConnectionProfile(database, readConnectionSettings(settingsFilePath()));
+    return QFileInfo(settingsFilePath()).isFile();
 }
 
 QString embeddedDatabaseFile(const TDatabase& database) {
@@ -184,7 +154,7 @@ QString unknownTipoWarning(const ConnectionSettings& settings, const QString& in
 }
 
 QString missingSettingsFileNote() {
-    const QFileInfo file(kSettingsFile);
+    const QFileInfo file(settingsFilePath());
     const ConnectionSettings defaults;
     return QCoreApplication::translate("ConnectionSettings",
                                        "There is no %1 in %2, so the defaults apply: Tipo=%3, "

@@ -1,6 +1,7 @@
 // The settings file that chooses the database back-end, and the connection profiles it selects.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -16,12 +17,21 @@ struct ConnectionSettings {
     std::optional<QString> senha = std::nullopt;
 };
 
+// The settings file's name ("Vendrake.ini"), and the path it is read from: that name in the
+// process's working directory.
+QString settingsFileName();
+QString settingsFilePath();
+
 // Reads keys Tipo, Caminho, Usuario and Senha of section BDados the way Windows reads
 // initialisation files. A missing file, section or key leaves its default; values are cut at
 // 2047 characters.
 ConnectionSettings readConnectionSettings(const QString& iniPath);
 
-// Reads ./Vendrake.ini, in the working directory, and applies its profile to database (the
+// The text of a settings file that readConnectionSettings reads back as settings (UTF-8), for
+// values without blanks or quotes around them, which Windows would drop.
+QByteArray settingsFileText(const ConnectionSettings& settings);
+
+// Reads the settings file in the working directory and applies its profile to database (the
 // defaults when the file is missing). Returns whether the file exists. Opens nothing.
 bool applySettingsFile(TDatabase& database);
 
@@ -34,7 +44,7 @@ QString embeddedDatabaseFile(const TDatabase& database);
 // Standard driver looks without parameters); else an empty text.
 QString unknownTipoWarning(const ConnectionSettings& settings, const QString& iniPath);
 
-// The sentence a failed connection's message adds when ./Vendrake.ini is missing: where the file
+// The sentence a failed connection's message adds when the settings file is missing: where the file
 // was looked for and that the defaults apply, since the defaults name a Windows folder.
 QString missingSettingsFileNote();
 

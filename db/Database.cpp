@@ -5,25 +5,10 @@
 #include "db/RuntimeError.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <vector>
 
-namespace {
-
-// Every live connection, oldest first; the tool is single-threaded.
-std::vector<TDatabase*>& liveDatabases() {
-    static std::vector<TDatabase*> databases;
-    return databases;
-}
-
-} // namespace
-
-TDatabase::TDatabase(QObject* owner) : QObject(owner) {
-    liveDatabases().push_back(this);
-}
+TDatabase::TDatabase(QObject* owner) : QObject(owner) {}
 
 TDatabase::~TDatabase() {
-    std::erase(liveDatabases(), this);
     if (m_backend)
         m_backend->close();
 }
@@ -87,15 +72,6 @@ void TDatabase::rollback() {
 
 bool TDatabase::inTransaction() const {
     return connected() && m_backend->inTransaction();
-}
-
-TDatabase* TDatabase::find(const QString& databaseName) {
-    const auto& databases = liveDatabases();
-    // The newest wins, so a connection made for one task shadows an older one of that name.
-    for (auto it = databases.rbegin(); it != databases.rend(); ++it)
-        if ((*it)->m_databaseName.compare(databaseName, Qt::CaseInsensitive) == 0)
-            return *it;
-    return nullptr;
 }
 
 Backend& TDatabase::backend() {

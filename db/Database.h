@@ -17,7 +17,7 @@ public:
     explicit TDatabase(QObject* owner = nullptr);
     ~TDatabase() override;
 
-    // Queries find their connection by this name, without regard to case.
+    // The name messages give the connection; queries are handed the connection itself.
     QString databaseName() const { return m_databaseName; }
     void setDatabaseName(const QString& name);
 
@@ -30,10 +30,6 @@ public:
     // Ordered NAME=VALUE lines handed to the back-end when the connection opens.
     QStringList& params() { return m_params; }
     const QStringList& params() const { return m_params; }
-
-    // Credentials come only from params(); there is never a prompt.
-    bool loginPrompt() const { return m_loginPrompt; }
-    void setLoginPrompt(bool prompt) { m_loginPrompt = prompt; }
 
     bool connected() const;
     // true opens with the current type and parameters (throws RuntimeError with the engine's
@@ -58,9 +54,6 @@ public:
     void rollback();
     bool inTransaction() const;
 
-    // The live connection of that name (case-insensitive), or nullptr.
-    static TDatabase* find(const QString& databaseName);
-
     // For the query classes of this layer.
     Backend& backend();
 
@@ -69,7 +62,6 @@ private:
     QString m_driverName;
     QString m_aliasName;
     QStringList m_params;
-    bool m_loginPrompt = false;
     QString m_shortDatePattern = QStringLiteral("dd/mm/yyyy");
     QChar m_dateSeparator = QLatin1Char('/');
     std::unique_ptr<Backend> m_backend;

@@ -2,11 +2,14 @@
 // short-date pattern, and each engine turns that text into the day it names.
 #pragma once
 
+#include "db/TableNames.h"
+
 #include <QString>
 #include <array>
 
 // The tables, spelled as the inserts name them.
-inline constexpr std::array<const char*, 2> kDayTextTables = {"OrvekMestre", "OrvekAnalitico"};
+inline constexpr std::array<const char*, 2> kDayTextTables = {kMasterTable.data(),
+                                                              kAnalyticTable.data()};
 
 // The table of kDayTextTables that sql inserts into, spelled as sql spells it (the names are
 // matched without regard to case), or an empty text when sql is no insert into one of them.

@@ -146,7 +146,7 @@ void TQuery::setDatabase(TDatabase* database) {
 }
 
 TDatabase& TQuery::connection() const {
-    TDatabase* database = m_database ? m_database.data() : TDatabase::find(m_databaseName);
+    TDatabase* database = m_database.data();
     if (database == nullptr) {
         throw RuntimeError(
             messagePrefix() +

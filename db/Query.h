@@ -59,8 +59,8 @@ public:
     explicit TQuery(QObject* owner = nullptr);
     ~TQuery() override;
 
-    // The connection handed to the query; without one (or once it is destroyed) the query uses
-    // the newest live connection named databaseName(), compared without regard to case.
+    // The connection the query runs on; without one (or once it is destroyed) running the query
+    // throws RuntimeError. databaseName() is the connection's name, as the window shows it.
     TDatabase* database() const;
     void setDatabase(TDatabase* database);
     QString databaseName() const { return m_databaseName; }

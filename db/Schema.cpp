@@ -4,6 +4,7 @@
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/RuntimeError.h"
+#include "db/TableNames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -127,8 +128,10 @@ SchemaDialect schemaDialect(TDatabase& database) {
 bool inSchemaScope(const QString& objectName, SchemaScope scope) {
     if (scope == SchemaScope::Everything)
         return true;
-    return objectName.compare(QLatin1String("BR_REDUCAOZ"), Qt::CaseInsensitive) != 0 &&
-           objectName.compare(QLatin1String("BR_ITENS_RZ"), Qt::CaseInsensitive) != 0;
+    for (const QLatin1String source : kSourceTables)
+        if (objectName.compare(source, Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
 }
 
 QStringList createMissingSchema(TDatabase& database, SchemaScope scope) {
@@ -147,13 +150,9 @@ QStringList createMissingSchema(TDatabase& database, SchemaScope scope) {
 
 namespace {
 
-const QStringList kSourceTables = {QStringLiteral("BR_REDUCAOZ"), QStringLiteral("BR_ITENS_RZ")};
-const QStringList kSummaryTables = {QStringLiteral("OrvekMestre"),
-                                    QStringLiteral("OrvekAnalitico")};
-
-QStringList missingOf(Backend& backend, const QStringList& tables) {
+QStringList missingOf(Backend& backend, const std::array<QLatin1String, 2>& tables) {
     QStringList missing;
-    for (const QString& table : tables)
+    for (const QLatin1String table : tables)
         if (!backend.hasObject(table))
             missing.append(table);
     return missing;
@@ -190,15 +189,15 @@ QString missingTablesAdvice(TDatabase& database) {
             return (missing.size() == 1
                         ? QCoreApplication::translate(
                               "Schema", "The database %1 has no table %2: it is the working "
-                                        "folder's, used because Tipo in Vendrake.ini names none "
+                                        "folder's, used because Tipo in %3 names none "
                                         "of Standard, Interbase and MSSQL. Correct Tipo rather "
                                         "than create tables here.")
                         : QCoreApplication::translate(
                               "Schema", "The database %1 has no tables %2: it is the working "
-                                        "folder's, used because Tipo in Vendrake.ini names none "
+                                        "folder's, used because Tipo in %3 names none "
                                         "of Standard, Interbase and MSSQL. Correct Tipo rather "
                                         "than create tables here."))
-                .arg(where, tables);
+                .arg(where, tables, settingsFileName());
         // A database without the shop's reductions is a new one, or the wrong one.
         if (!source.isEmpty())
             return (missing.size() == 1
@@ -206,13 +205,13 @@ QString missingTablesAdvice(TDatabase& database) {
                               "Schema",
                               "The database %1 has no table %2. If it is a new database, create "
                               "its tables with 'orvek-cli init --with-source'; otherwise check "
-                              "that Vendrake.ini names the shop's database.")
+                              "that %3 names the shop's database.")
                         : QCoreApplication::translate(
                               "Schema",
                               "The database %1 has no tables %2. If it is a new database, create "
                               "its tables with 'orvek-cli init --with-source'; otherwise check "
-                              "that Vendrake.ini names the shop's database."))
-                .arg(where, tables);
+                              "that %3 names the shop's database."))
+                .arg(where, tables, settingsFileName());
         if (!summary.isEmpty())
             return (summary.size() == 1
                         ? QCoreApplication::translate("Schema",

@@ -61,3 +61,9 @@ PositionalSql toPositional(const QString& sql) {
     }
     return result;
 }
+
+QString quotedIdentifier(const QString& name) {
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}

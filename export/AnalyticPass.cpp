@@ -9,6 +9,7 @@
 #include "export/SourceRowRefusal.h"
 #include "export/StatementSink.h"
 #include "export/StatementTexts.h"
+#include "export/Statements.h"
 #include "export/ValueText.h"
 
 #include <QHash>
@@ -17,29 +18,7 @@
 #include <memory>
 #include <optional>
 
-QString analyticItemCondition() {
-    return QStringLiteral("(BR_ITENS_RZ.ALIQUOTA <> '' OR BR_ITENS_RZ.Descricao = '3. CANCELAMENTO "
-                          "ICMS' OR BR_ITENS_RZ.Descricao = '4. DESCONTO ICMS')");
-}
-
 namespace {
-
-// The items of the days asked for that carry a rate or are the cancellation or discount total,
-// of the days and printers that have no analytic row yet. Descricao is selected twice: the
-// cancellation and discount tests read it under its own name.
-const QStringList kQOrvekAnaliticoSql = {
-    QStringLiteral("SELECT BR_ITENS_RZ.Descricao DescricaoRZ, Descricao, Data_Movimento, Serial, "
-                   "Aliquota, Valor "),
-    QStringLiteral("FROM BR_ITENS_RZ"),
-    QStringLiteral("WHERE DATA_MOVIMENTO BETWEEN :Inicio AND :Final"),
-    QStringLiteral("  AND NOT Exists (SELECT Emissao FROM OrvekAnalitico WHERE "
-                   "OrvekAnalitico.Emissao = BR_ITENS_RZ.DATA_MOVIMENTO AND OrvekAnalitico.Serie "
-                   "= BR_ITENS_RZ.SERIAL)"),
-    QStringLiteral("  AND ") + analyticItemCondition(),
-};
-
-const QString kInsertHead = QStringLiteral(
-    "INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) Values(");
 
 // The declared fields of an open QOrvekAnalitico, looked up once per pass rather than per row.
 struct AnalyticFields {
@@ -152,8 +131,8 @@ void deleteGroupRows(const PassContext& context, const QDate& day, const QString
     deletion.setObjectName(QStringLiteral("QComando"));
     deletion.setDatabase(&context.database);
     deletion.setDatabaseName(context.database.databaseName());
-    deletion.sql() = {QStringLiteral("DELETE FROM OrvekAnalitico"),
-                      QStringLiteral("WHERE Emissao = :Emissao AND Serie = ") % quotedText(serial)};
+    deletion.sql() = leftOutGroupDeletionSql();
+    deletion.sql().last() += quotedText(serial);
     deletion.setParam(0, day.startOfDay());
     deletion.execSQL();
 }
@@ -161,7 +140,7 @@ void deleteGroupRows(const PassContext& context, const QDate& day, const QString
 } // namespace
 
 void configureQOrvekAnalitico(TQuery& query) {
-    configureSourceQuery(query, QStringLiteral("QOrvekAnalitico"), kQOrvekAnaliticoSql,
+    configureSourceQuery(query, QStringLiteral("QOrvekAnalitico"), qOrvekAnaliticoSql(),
                          {
                              {"DescricaoRZ", FieldKind::Text},
                              {"Descricao", FieldKind::Text},
@@ -194,7 +173,7 @@ QString taxSituationLine(const AnalyticRow& row, StatementTexts& texts) {
 bool analyticStatement(const AnalyticRow& row, StatementTexts& texts, QStringList& lines,
                        QString* refusal) {
     lines.clear();
-    lines.append(kInsertHead);
+    lines.append(analyticInsertHead());
     lines.append(texts.daySerialLine(row.dataMovimento, row.serial));
     // Built before the amount: a rate that is not a number ends the run even when the amount
     // would have been refused too.

@@ -10,10 +10,6 @@ class StatementTexts;
 class TQuery;
 struct PassContext;
 
-// The condition on a BR_ITENS_RZ row that makes it one of the pass's items (it carries a rate, or
-// is the cancellation or discount total), for other readers that must select the same items.
-QString analyticItemCondition();
-
 // Gives QOrvekAnalitico its SQL lines and declares its result fields (QOrvekAnaliticoValor...).
 // Call once per query object: fields cannot be declared twice.
 void configureQOrvekAnalitico(TQuery& query);

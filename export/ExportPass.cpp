@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/RuntimeError.h"
 #include "export/Interrupted.h"
+#include "export/Statements.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -54,8 +55,7 @@ qint32 countSourceRows(const TQuery& source, const PassContext& context) {
     count.setDatabaseName(source.databaseName());
     // As text: COUNT's own type differs between engines (and SQLite declares none), while every
     // engine describes a VARCHAR as a character column.
-    count.sql() = QStringList{QStringLiteral("SELECT CAST(COUNT(*) AS VARCHAR(20)) Linhas")} +
-                  lines.mid(from);
+    count.sql() = QStringList{countHeadSql()} + lines.mid(from);
     TField* linhas =
         count.addField(QStringLiteral("Linhas"), QStringLiteral("Linhas"), FieldKind::Text);
     const SourceQueryScope scope(count, context);
@@ -66,6 +66,11 @@ qint32 countSourceRows(const TQuery& source, const PassContext& context) {
             QCoreApplication::translate("ExportPass", "%1: the count '%2' is not a number")
                 .arg(count.objectName(), linhas->asString()));
     return rows;
+}
+
+qint32 countRunRows(const TQuery& qOrvekMestre, const TQuery& qOrvekAnalitico,
+                    const PassContext& context) {
+    return countSourceRows(qOrvekMestre, context) + countSourceRows(qOrvekAnalitico, context);
 }
 
 SourceQueryScope::SourceQueryScope(TQuery& query, const PassContext& context) : m_closer{query} {

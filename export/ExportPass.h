@@ -62,6 +62,11 @@ std::unique_ptr<TQuery> createQComando(const PassContext& context);
 // pass cannot disagree on the condition. Throws RuntimeError.
 qint32 countSourceRows(const TQuery& source, const PassContext& context);
 
+// The rows a run over both passes handles, for its progress: those of qOrvekMestre and of
+// qOrvekAnalitico, each counted as countSourceRows counts it. Throws RuntimeError.
+qint32 countRunRows(const TQuery& qOrvekMestre, const TQuery& qOrvekAnalitico,
+                    const PassContext& context);
+
 // Binds the run's two days to a source query's :Inicio and :Final, prepares and opens it, and
 // closes it when the pass leaves this scope, however it leaves. Throws RuntimeError when the
 // query cannot be prepared or opened (the connection included); the query is then closed.

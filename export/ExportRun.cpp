@@ -15,7 +15,6 @@ void configureExportComponents(const ExportComponents& components) {
     TDatabase& database = components.database;
     database.setDatabaseName(QStringLiteral("Confeccao"));
     database.setDriverName(QStringLiteral("STANDARD"));
-    database.setLoginPrompt(false);
     configureSourceQueries(components.qOrvekMestre, components.qOrvekAnalitico, database);
 }
 
@@ -70,8 +69,7 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
         // Both counted before anything is written: the master pass writes nothing the analytic
         // query reads, so its count still holds when its pass starts.
         if (hooks.total)
-            hooks.total(countSourceRows(components.qOrvekMestre, context) +
-                        countSourceRows(components.qOrvekAnalitico, context));
+            hooks.total(countRunRows(components.qOrvekMestre, components.qOrvekAnalitico, context));
         runMasterPass(components.qOrvekMestre, components.contarRegistro, context);
         context.checkInterruption();
         runAnalyticPass(components.qOrvekAnalitico, context);

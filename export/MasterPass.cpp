@@ -9,49 +9,14 @@
 #include "export/SourceRowRefusal.h"
 #include "export/StatementSink.h"
 #include "export/StatementTexts.h"
+#include "export/Statements.h"
 #include "export/ValueText.h"
 
 #include <QStringBuilder>
 #include <memory>
 #include <optional>
 
-QStringList masterItemColumns() {
-    return {
-        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                       "DESCRICAO = '3. Contador de Reduções Z') Reducoes,"),
-        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                       "DESCRICAO = '2. Contador de Reinício de Operação') Reinicio,"),
-        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                       "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta,"),
-        QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
-                       "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                       "DESCRICAO = '1. TOTALIZADOR GERAL') TotalizadorGeral"),
-    };
-}
-
 namespace {
-
-// The reductions of the days asked for that have no master row yet, each with the four items
-// the master row carries (NULL when the reduction lacks that item).
-const QStringList kQOrvekMestreSql =
-    QStringList{
-        QStringLiteral("SELECT DATA_MOVIMENTO, SERIAL, N_CAIXA, COO_INICIAL, COO_FINAL, MODELO,")} +
-    masterItemColumns() +
-    QStringList{
-        QStringLiteral("FROM BR_REDUCAOZ"),
-        QStringLiteral("WHERE BR_REDUCAOZ.Data_Movimento BETWEEN :Inicio AND :Final"),
-        QStringLiteral(
-            "  AND NOT Exists (SELECT Emissao FROM OrvekMestre WHERE OrvekMestre.Emissao "
-            "= BR_REDUCAOZ.DATA_MOVIMENTO AND OrvekMestre.Serie = BR_REDUCAOZ.SERIAL)"),
-        QString(),
-    };
-
-const QString kInsertHead = QStringLiteral(
-    "INSERT INTO OrvekMestre(Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, "
-    "Reducoes, Reinicio, VendaBruta, TotalizadorGeral, ModeloECF) Values(");
 
 // Inserts are committed in groups: one commit per row is what makes a file database slow, and
 // a group lost to a crash is simply selected again by the next run.
@@ -107,7 +72,7 @@ struct MasterFields {
 } // namespace
 
 void configureQOrvekMestre(TQuery& query) {
-    configureSourceQuery(query, QStringLiteral("QOrvekMestre"), kQOrvekMestreSql,
+    configureSourceQuery(query, QStringLiteral("QOrvekMestre"), qOrvekMestreSql(),
                          {
                              {"DATA_MOVIMENTO", FieldKind::DateTime},
                              {"SERIAL", FieldKind::Text},
@@ -126,7 +91,7 @@ void masterStatement(const MasterRow& row, TContarRegistro& contarRegistro, Stat
                      QStringList& lines) {
     const RegionalSettings& settings = texts.settings();
     lines.clear();
-    lines.append(kInsertHead);
+    lines.append(masterInsertHead());
     lines.append(texts.daySerialLine(row.dataMovimento, row.serial));
     contarRegistro.SetCasasDecimais(3);
     contarRegistro.SetAnterior(inColumn("N_CAIXA", [&] { return readInteger(row.nCaixa); }));

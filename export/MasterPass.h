@@ -11,11 +11,6 @@ class TContarRegistro;
 class TQuery;
 struct PassContext;
 
-// The four select-list lines that read a BR_REDUCAOZ row's items of the master row (reduction
-// and restart counters, gross sales, grand total, in that order; NULL when the reduction lacks
-// one), for other readers of the same values. The last line ends without a comma.
-QStringList masterItemColumns();
-
 // Gives QOrvekMestre its SQL lines and declares its result fields (QOrvekMestreSERIAL...). Call
 // once per query object: fields cannot be declared twice.
 void configureQOrvekMestre(TQuery& query);

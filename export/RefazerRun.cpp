@@ -11,6 +11,7 @@
 #include "export/PassTransaction.h"
 #include "export/StatementSink.h"
 #include "export/StatementTexts.h"
+#include "export/Statements.h"
 #include "export/ValueText.h"
 
 #include <QCoreApplication>
@@ -20,30 +21,6 @@
 #include <utility>
 
 namespace {
-
-// The range's rows of each summary table; %1 is the condition on one printer, or nothing.
-const QString kRemoveMaster =
-    QStringLiteral("DELETE FROM OrvekMestre WHERE Emissao BETWEEN ? AND ?%1");
-const QString kRemoveAnalytic =
-    QStringLiteral("DELETE FROM OrvekAnalitico WHERE Emissao BETWEEN ? AND ?%1");
-
-// The old rows, read before they are removed so that a day and printer left out can have them
-// back exactly: the fixed-point columns as the engine reads them exactly, then the condition on
-// one printer.
-const QString kOldMaster = QStringLiteral(
-    "SELECT Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, Reducoes, "
-    "Reinicio, %1 AS VendaBruta, %2 AS TotalizadorGeral, ModeloECF FROM OrvekMestre WHERE "
-    "Emissao BETWEEN ? AND ?%3");
-const QString kOldAnalytic =
-    QStringLiteral("SELECT Emissao, Serie, Aliquota, %1 AS TotalizadorParcial FROM "
-                   "OrvekAnalitico WHERE Emissao BETWEEN ? AND ?%2");
-// The columns each insert names, in the order of the queries above; the same heads as the
-// passes' inserts, so that every engine routes them alike.
-const QString kPutBackMaster = QStringLiteral(
-    "INSERT INTO OrvekMestre(Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, "
-    "Reducoes, Reinicio, VendaBruta, TotalizadorGeral, ModeloECF) Values(");
-const QString kPutBackAnalytic = QStringLiteral(
-    "INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) Values(");
 
 // Which columns of the old rows are text; the others are numbers.
 const std::set<int> kMasterTextColumns = {2, 3, 10};
@@ -141,7 +118,7 @@ void putBack(StatementSink& statements, TQuery& qComando, const QString& head,
 
 QStringList refazerRemovals(const QString& serie) {
     const QString condition = serieCondition(QStringLiteral("Serie"), serie);
-    return {kRemoveMaster.arg(condition), kRemoveAnalytic.arg(condition)};
+    return {removeMasterSql().arg(condition), removeAnalyticSql().arg(condition)};
 }
 
 RefazerReport runRefazer(const ExportComponents& components, QDate inicio, QDate final,
@@ -186,19 +163,18 @@ RefazerReport runRefazer(const ExportComponents& components, QDate inicio, QDate
     try {
         database.open();
         if (hooks.total)
-            hooks.total(countSourceRows(qOrvekMestre, context) +
-                        countSourceRows(qOrvekAnalitico, context));
+            hooks.total(countRunRows(qOrvekMestre, qOrvekAnalitico, context));
         Backend& backend = database.backend();
         const QString serieOld = serieCondition(QStringLiteral("Serie"), serie);
         readOldRows(database,
-                    kOldMaster.arg(backend.exactDecimal(QStringLiteral("VendaBruta")),
-                                   backend.exactDecimal(QStringLiteral("TotalizadorGeral")),
-                                   serieOld),
+                    oldMasterSql().arg(backend.exactDecimal(QStringLiteral("VendaBruta")),
+                                       backend.exactDecimal(QStringLiteral("TotalizadorGeral")),
+                                       serieOld),
                     inicio, final, kMasterTextColumns, true, groups);
-        readOldRows(
-            database,
-            kOldAnalytic.arg(backend.exactDecimal(QStringLiteral("TotalizadorParcial")), serieOld),
-            inicio, final, kAnalyticTextColumns, false, groups);
+        readOldRows(database,
+                    oldAnalyticSql().arg(backend.exactDecimal(QStringLiteral("TotalizadorParcial")),
+                                         serieOld),
+                    inicio, final, kAnalyticTextColumns, false, groups);
         context.checkInterruption();
 
         // One transaction from the first removal to the last row: the old summary stays until
@@ -228,12 +204,12 @@ RefazerReport runRefazer(const ExportComponents& components, QDate inicio, QDate
                 continue;
             if (transaction) {
                 backend.execute(
-                    kRemoveMaster.arg(serieCondition(QStringLiteral("Serie"), left.serial)),
+                    removeMasterSql().arg(serieCondition(QStringLiteral("Serie"), left.serial)),
                     {left.day, left.day});
                 for (const OldRow& row : group.master)
-                    putBack(context.statements, *qComando, kPutBackMaster, texts, row);
+                    putBack(context.statements, *qComando, masterInsertHead(), texts, row);
                 for (const OldRow& row : group.analytic)
-                    putBack(context.statements, *qComando, kPutBackAnalytic, texts, row);
+                    putBack(context.statements, *qComando, analyticInsertHead(), texts, row);
                 // Before the next group's removal, which does not go through the queue.
                 context.statements.flush();
             }

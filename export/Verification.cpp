@@ -10,6 +10,7 @@
 #include "export/RegionalSettings.h"
 #include "export/SintegraSource.h"
 #include "export/StatementTexts.h"
+#include "export/Statements.h"
 #include "export/ValueText.h"
 
 #include <QCoreApplication>
@@ -21,46 +22,6 @@
 #include <utility>
 
 namespace {
-
-// One statement, so that one snapshot: the summary tables and the source they came from. The
-// master arm comes first because PostgreSQL types a union's columns from left to right, and only
-// it gives the numeric columns their types. Columns by position: 0 kind, 1 day, 2 serial,
-// 3..8 text, 9..10 integers, 11..14 numbers. %1..%3 are the fixed-point columns as the engine
-// reads them exactly (Backend::exactDecimal); %4 the master pass's item columns; %5 the
-// condition that makes an item one of the analytic pass's.
-const QStringList kSelect = {
-    QStringLiteral("SELECT 'M' AS Registro, Emissao AS Dia, Serie AS Impressora, Equipamento AS "
-                   "T1, ModeloFiscal AS T2, NULL AS T3, NULL AS T4, NULL AS T5, NULL AS T6, "
-                   "COOInicial AS I1, COOFinal AS I2, Reducoes AS N1, Reinicio AS N2, %1 AS N3, "
-                   "%2 AS N4"),
-    QStringLiteral("FROM OrvekMestre WHERE Emissao BETWEEN ? AND ?"),
-    QStringLiteral("UNION ALL"),
-    QStringLiteral(
-        "SELECT 'A', Emissao, Serie, Aliquota, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-        "NULL, NULL, %3, NULL"),
-    QStringLiteral("FROM OrvekAnalitico WHERE Emissao BETWEEN ? AND ?"),
-    QStringLiteral("UNION ALL"),
-    QStringLiteral("SELECT 'Z', DATA_MOVIMENTO, SERIAL, N_CAIXA, NULL,"),
-    QStringLiteral("%4,"),
-    QStringLiteral("COO_INICIAL, COO_FINAL, NULL, NULL, NULL, NULL"),
-    QStringLiteral("FROM BR_REDUCAOZ WHERE DATA_MOVIMENTO BETWEEN ? AND ?"),
-    QStringLiteral("UNION ALL"),
-    // Each printer's last reduction before the range, for the printers the range holds.
-    QStringLiteral("SELECT 'P', DATA_MOVIMENTO, SERIAL, N_CAIXA, NULL,"),
-    QStringLiteral("%4,"),
-    QStringLiteral("COO_INICIAL, COO_FINAL, NULL, NULL, NULL, NULL"),
-    QStringLiteral("FROM BR_REDUCAOZ JOIN (SELECT Anterior.SERIAL AS Ultima, "
-                   "Max(Anterior.DATA_MOVIMENTO) AS UltimoDia FROM BR_REDUCAOZ Anterior"),
-    QStringLiteral("  WHERE Anterior.DATA_MOVIMENTO < ? AND Anterior.SERIAL IN (SELECT "
-                   "Periodo.SERIAL FROM BR_REDUCAOZ Periodo WHERE Periodo.DATA_MOVIMENTO "
-                   "BETWEEN ? AND ?)"),
-    QStringLiteral("  GROUP BY Anterior.SERIAL) Ultimas ON BR_REDUCAOZ.SERIAL = Ultimas.Ultima "
-                   "AND BR_REDUCAOZ.DATA_MOVIMENTO = Ultimas.UltimoDia"),
-    QStringLiteral("UNION ALL"),
-    QStringLiteral("SELECT 'S', Data_Movimento, Serial, Descricao, Aliquota, Valor, NULL, NULL, "
-                   "NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
-    QStringLiteral("FROM BR_ITENS_RZ WHERE Data_Movimento BETWEEN ? AND ? AND %5"),
-};
 
 enum Column { Kind, Day, Serial, T1, T2, T3, T4, T5, T6, I1, I2, N1, N2, N3, N4, ColumnCount };
 
@@ -294,7 +255,8 @@ VerificationData readVerificationData(TDatabase& database, QDate inicio, QDate f
     database.open();
     Backend& backend = database.backend();
     const QString sql =
-        kSelect.join(QLatin1Char('\n'))
+        verificationSql()
+            .join(QLatin1Char('\n'))
             .arg(backend.exactDecimal(QStringLiteral("VendaBruta")),
                  backend.exactDecimal(QStringLiteral("TotalizadorGeral")),
                  backend.exactDecimal(QStringLiteral("TotalizadorParcial")),

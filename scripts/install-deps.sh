@@ -2,7 +2,8 @@
 # Installs the Debian packages the tool needs. Non-interactive and idempotent: packages already
 # present are left alone.
 #   install-deps.sh run    building Orvek and orvek-cli and running them on every back-end's
-#                          client side: compilers, Qt, SQLite, inih and the Qt SQL drivers
+#                          client side: compilers, Qt, SQLite, pxlib, the Firebird client and the
+#                          Qt SQL drivers
 #   install-deps.sh test   (the default) the above, and what the tests and the package check
 #                          use: the database servers, GoogleTest, Xvfb, clang-format, clang
 #                          with libFuzzer (scripts/fuzz.sh), lintian, the validators of the
@@ -14,11 +15,12 @@ mode=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
-  libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc tdsodbc
-  libsqlite3-dev sqlite3 libinih-dev firebird-dev pxlib-dev
+  libqt6sql6-ibase libqt6sql6-odbc tdsodbc
+  libsqlite3-dev sqlite3 firebird-dev pxlib-dev
 )
 test_packages=(
   clang-format libgtest-dev qt6-base-private-dev
+  libqt6sql6-sqlite
   clang libclang-rt-dev
   unixodbc unixodbc-dev odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils

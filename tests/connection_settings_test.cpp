@@ -65,6 +65,18 @@ TEST(ReadConnectionSettings, ReadsTheFileAsWindowsDoes) {
         {"a value over 2047 characters is cut, the next line still read",
          "[BDados]\nCaminho=" + tooLong + "\nTipo=MSSQL\n", "MSSQL",
          QString::fromStdString(tooLong.substr(0, 2047))},
+        {"a long line's tail is never read as a key of its own",
+         "[BDados]\nNota=" + std::string(300, 'x') + "Tipo=MSSQL\n", kDefaultTipo, kDefaultCaminho},
+        {"a long comment before the keys", "[BDados]\n;" + std::string(500, '-') + "\nTipo=MSSQL\n",
+         "MSSQL", kDefaultCaminho},
+        {"a name with a colon is another key", "[BDados]\nTipo:x=MSSQL\nCaminho:=Y\n", kDefaultTipo,
+         kDefaultCaminho},
+        {"a section line without its bracket changes nothing",
+         "[Outra]\nTipo=MSSQL\n[BDados\nCaminho=Y\n", kDefaultTipo, kDefaultCaminho},
+        {"the section again later, its first value still wins",
+         "[BDados]\nTipo=MSSQL\n[Outra]\nCaminho=X\n[BDADOS]\nTipo=Interbase\nCaminho=Y\n", "MSSQL",
+         "Y"},
+        {"a value holding an equals sign", "[BDados]\nCaminho=a=b\n", kDefaultTipo, "a=b"},
     };
 
     for (const ReadCase& c : cases) {
@@ -217,6 +229,48 @@ TEST(ConnectionCredentials, ARefusedLoginNeverShowsThePassword) {
             << error.message().toStdString();
         EXPECT_TRUE(error.message().contains(QStringLiteral("password")))
             << error.message().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The file the tool writes (the demo folder's) reads back as the settings it was made from.
+TEST(SettingsFileText, ReadsBackAsTheSettingsWritten) {
+    ConnectionSettings login;
+    login.tipo = QStringLiteral("Interbase");
+    login.caminho = QStringLiteral("servidor:/dados/loja.fdb");
+    login.usuario = QStringLiteral("LOJA");
+    login.senha = QString();
+    ConnectionSettings accented;
+    accented.caminho = QStringLiteral("/srv/Produ\u00e7\u00e3o;1");
+    const struct {
+        const char* name;
+        ConnectionSettings settings;
+        QByteArray text;
+    } cases[] = {
+        {"accented folder", accented,
+         "[BDados]\nTipo=Standard\nCaminho=/srv/Produ\xc3\xa7\xc3\xa3o;1\n"},
+        {"login with an empty password", login,
+         "[BDados]\nTipo=Interbase\nCaminho=servidor:/dados/loja.fdb\nUsuario=LOJA\nSenha=\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Vendrake.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = settingsFileText(c.settings);
+        EXPECT_EQ(text, c.text);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        const ConnectionSettings read = readConnectionSettings(path);
+        EXPECT_EQ(read.tipo, c.settings.tipo);
+        EXPECT_EQ(read.caminho, c.settings.caminho);
+        EXPECT_EQ(read.usuario, c.settings.usuario);
+        EXPECT_EQ(read.senha, c.settings.senha);
     }
 }
 

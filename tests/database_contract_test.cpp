@@ -19,7 +19,8 @@
 
 namespace {
 
-// The tool's master source query, as it is sent.
+// The tool's master source query, as it is sent: its nine lines, the last one empty, as the
+// older program wrote them.
 const QStringList kMasterQuery = {
     QStringLiteral("SELECT DATA_MOVIMENTO, SERIAL, N_CAIXA, COO_INICIAL, COO_FINAL, MODELO,"),
     QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
@@ -27,7 +28,13 @@ const QStringList kMasterQuery = {
                    "DESCRICAO = '3. Contador de Reduções Z') Reducoes,"),
     QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
                    "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
-                   "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta"),
+                   "DESCRICAO = '2. Contador de Reinício de Operação') Reinicio,"),
+    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                   "DESCRICAO = '2. VENDA BRUTA DIÁRIA') VendaBruta,"),
+    QStringLiteral("(SELECT Max(Valor) FROM BR_ITENS_RZ WHERE BR_REDUCAOZ.Data_Movimento = "
+                   "BR_ITENS_RZ.Data_Movimento AND BR_REDUCAOZ.Serial = BR_ITENS_RZ.Serial AND "
+                   "DESCRICAO = '1. TOTALIZADOR GERAL') TotalizadorGeral"),
     QStringLiteral("FROM BR_REDUCAOZ"),
     QStringLiteral("WHERE BR_REDUCAOZ.Data_Movimento BETWEEN :Inicio AND :Final"),
     QStringLiteral("  AND NOT Exists (SELECT Emissao FROM OrvekMestre WHERE OrvekMestre.Emissao "
@@ -69,7 +76,7 @@ protected:
         queries.push_back(std::make_unique<TQuery>());
         TQuery& q = *queries.back();
         q.setObjectName(name);
-        q.setDatabaseName(QStringLiteral("confeccao")); // found without regard to case
+        q.setDatabase(&db->database());
         q.sql() = sql;
         return q;
     }
@@ -469,7 +476,7 @@ TEST(FirebirdConnection, RefusesInsertsWhereTheDayConversionIsMissing) {
     db.database().close();
     db.exec("DROP VIEW OrvekMestreEntrada");
     TQuery q;
-    q.setDatabaseName("Confeccao");
+    q.setDatabase(&db.database());
     q.sql() = QStringList{"INSERT INTO OrvekMestre(Emissao, Serie) Values(", "'05/03/2024', 'X')"};
     try {
         q.execSQL();
@@ -509,7 +516,7 @@ TEST(FirebirdConnection, ACallOverTheLimitIsCancelledAndTheConnectionStillWorks)
                 QStringLiteral("UPDATE BR_REDUCAOZ SET N_CAIXA = '1' WHERE SERIAL = 'X'")));
 
             TQuery waits;
-            waits.setDatabaseName(QStringLiteral("Confeccao"));
+            waits.setDatabase(&db.database());
             waits.sql() = QStringList{QStringLiteral("UPDATE BR_REDUCAOZ SET N_CAIXA = '2' WHERE "
                                                      "SERIAL = 'X'")};
             QElapsedTimer elapsed;
@@ -532,7 +539,7 @@ TEST(FirebirdConnection, ACallOverTheLimitIsCancelledAndTheConnectionStillWorks)
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
         // The same connection, not cut.
         TQuery reads;
-        reads.setDatabaseName(QStringLiteral("Confeccao"));
+        reads.setDatabase(&db.database());
         reads.sql() =
             QStringList{QStringLiteral("SELECT CAST(COUNT(*) AS INTEGER) AS N FROM BR_REDUCAOZ")};
         TField* n = reads.addField(QStringLiteral("QN"), QStringLiteral("N"), FieldKind::Integer);
@@ -672,33 +679,35 @@ TEST(SqliteConnection, MissingDirectoryOrFileIsAnErrorNamingThePath) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     TQuery q;
-    q.setDatabaseName("CONFECCAO");
+    q.setDatabase(&database);
     q.sql() = QStringList{"SELECT 1 AS Um"};
     q.prepare();
     EXPECT_TRUE(database.connected());
 }
 
-// A query handed its connection runs there, even when a newer connection has the same name;
-// once that connection is gone it falls back to the newest connection of its name.
-TEST(QueryConnection, HandedConnectionWinsOverTheLookupByName) {
+// A query runs on the connection handed to it, even when another has the same name; once that
+// connection is gone the query refuses to run instead of reaching another one.
+TEST(QueryConnection, RunsOnItsHandedConnectionOnly) {
     auto handed = std::make_unique<TestDatabase>(TestBackend::Sqlite);
     ASSERT_TRUE(handed->exec("INSERT INTO BR_REDUCAOZ VALUES ('2024-03-14', 'A', '1', 1, 2, 'x')"));
     TestDatabase newer(TestBackend::Sqlite); // also named Confeccao, and empty
     TQuery q;
+    q.setObjectName(QStringLiteral("QTeste"));
     q.setDatabase(&handed->database());
     q.setDatabaseName(QStringLiteral("Confeccao"));
     q.sql() = QStringList{"SELECT Serial FROM BR_REDUCAOZ"};
-    const auto hasRows = [&q] {
-        q.prepare();
-        q.open();
-        const bool rows = !q.eof();
-        q.close();
-        return rows;
-    };
-    EXPECT_TRUE(hasRows()) << "the query ran on the newer connection of its name";
+    q.prepare();
+    q.open();
+    EXPECT_FALSE(q.eof()) << "the query ran on the newer connection of its name";
+    q.close();
     handed.reset();
     EXPECT_EQ(q.database(), nullptr);
-    EXPECT_FALSE(hasRows()) << "the query did not fall back to the lookup by name";
+    try {
+        q.prepare();
+        FAIL() << "the query ran without its connection";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("QTeste: No connection is named Confeccao"));
+    }
 }
 
 } // namespace

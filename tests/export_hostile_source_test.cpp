@@ -255,7 +255,7 @@ protected:
             GTEST_SKIP() << testBackendMissing(GetParam());
         db = std::make_unique<TestDatabase>(GetParam());
         for (TQuery* query : {&mestre, &analitico})
-            query->setDatabaseName(QStringLiteral("Confeccao"));
+            query->setDatabase(&db->database());
         configureQOrvekMestre(mestre);
         configureQOrvekAnalitico(analitico);
         // A table of the shop's own, which no run may touch.

@@ -118,8 +118,6 @@ QByteArray standardErrorOf(Work&& work) {
 class DamagedTable : public testing::Test {
 protected:
     void SetUp() override {
-        for (TQuery* query : {&mestre, &analitico})
-            query->setDatabaseName(QStringLiteral("Confeccao"));
         mestre.setObjectName(QStringLiteral("QOrvekMestre"));
         analitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
         configureQOrvekMestre(mestre);
@@ -127,6 +125,8 @@ protected:
     }
 
     QString run(TestDatabase& db) {
+        for (TQuery* query : {&mestre, &analitico})
+            query->setDatabase(&db.database());
         try {
             runExport({db.database(), mestre, analitico, contarRegistro}, QDate(2024, 3, 1),
                       QDate(2024, 3, 31), kBrazil);
@@ -304,6 +304,8 @@ TEST_F(DamagedTable, AFullDiskIsSaidWithTheFileAndTheTablesStayWhole) {
         database.setDatabaseName(QStringLiteral("Confeccao"));
         database.setDriverName(QStringLiteral("STANDARD"));
         database.params() = {QStringLiteral("PATH=") + disk.path()};
+        for (TQuery* query : {&mestre, &analitico})
+            query->setDatabase(&database);
         QString error;
         try {
             runExport({database, mestre, analitico, contarRegistro}, QDate(2024, 3, 1),

@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         for (TQuery* query : {&mestre, &analitico})
-            query->setDatabaseName(QStringLiteral("Confeccao"));
+            query->setDatabase(&database());
         mestre.setObjectName(QStringLiteral("QOrvekMestre"));
         analitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
         configureQOrvekMestre(mestre);
@@ -205,7 +205,7 @@ TEST_F(ParadoxFolder, DeclaredFieldsTakeTheirKindsAndRefuseOthersByName) {
     for (const Case& c : cases) {
         TQuery q;
         q.setObjectName(QStringLiteral("QTeste"));
-        q.setDatabaseName(QStringLiteral("Confeccao"));
+        q.setDatabase(&database());
         database().open();
         q.sql() = QStringList{QStringLiteral("SELECT * FROM BR_REDUCAOZ ORDER BY K_ALPHA DESC")};
         TField* field = q.addField(QStringLiteral("QCampo"), QString::fromLatin1(c.column), c.kind);
@@ -379,7 +379,7 @@ TEST_F(ParadoxFolder, ReadsATableWrittenByAnotherProgram) {
     database().open();
     TQuery q;
     q.setObjectName(QStringLiteral("QTeste"));
-    q.setDatabaseName(QStringLiteral("Confeccao"));
+    q.setDatabase(&database());
     q.sql() = QStringList{QStringLiteral("SELECT * FROM BR_REDUCAOZ ORDER BY DATA_MOVIMENTO")};
     TField* dia = q.addField("QDia", "DATA_MOVIMENTO", FieldKind::DateTime);
     TField* serial = q.addField("QSerial", "SERIAL", FieldKind::Text);
@@ -473,8 +473,6 @@ void fillSource(TestDatabase& db, int days, int printers) {
 class ParadoxRun : public testing::Test {
 protected:
     void SetUp() override {
-        for (TQuery* query : {&mestre, &analitico})
-            query->setDatabaseName(QStringLiteral("Confeccao"));
         mestre.setObjectName(QStringLiteral("QOrvekMestre"));
         analitico.setObjectName(QStringLiteral("QOrvekAnalitico"));
         configureQOrvekMestre(mestre);
@@ -484,6 +482,8 @@ protected:
     QString run(TestDatabase& db, const ExportProgress& progress = {}) {
         ExportHooks hooks;
         hooks.progress = progress;
+        for (TQuery* query : {&mestre, &analitico})
+            query->setDatabase(&db.database());
         try {
             runExport({db.database(), mestre, analitico, contarRegistro}, QDate(2024, 3, 1),
                       QDate(2024, 3, 31), kBrazil, hooks);
@@ -571,7 +571,7 @@ TEST_F(ParadoxRun, TwoRunsOnOneFolderNeverWriteAtOnce) {
     other.setDriverName(QStringLiteral("STANDARD"));
     other.params() = db.database().params();
     TQuery open;
-    open.setDatabaseName(QStringLiteral("Outra"));
+    open.setDatabase(&other);
     open.sql() = QStringList{QStringLiteral("SELECT SERIAL FROM BR_REDUCAOZ")};
     open.open();
     EXPECT_EQ(run(db),

@@ -93,4 +93,22 @@ TEST(DayTextTables, FindsTheTargetOfAnInsert) {
             << c.sql;
 }
 
+// A name goes into a statement as one identifier whatever it holds: a quote inside is doubled,
+// so it can neither end the name early nor start text of its own.
+TEST(QuotedIdentifier, DoublesQuotesInside) {
+    const struct {
+        const char* name;
+        const char* quoted;
+    } cases[] = {
+        {"Emissao", "\"Emissao\""},
+        {"orvek_day_OrvekMestre", "\"orvek_day_OrvekMestre\""},
+        {"a\"b", "\"a\"\"b\""},
+        {"\"; DROP TABLE x; --", "\"\"\"; DROP TABLE x; --\""},
+        {"", "\"\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quotedIdentifier(QString::fromLatin1(c.name)), QString::fromLatin1(c.quoted))
+            << c.name;
+}
+
 } // namespace

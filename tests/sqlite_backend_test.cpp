@@ -36,7 +36,7 @@ protected:
     // Runs a statement query through the layer: empty when it succeeded, else the message.
     QString run(const QString& sql) {
         TQuery statement;
-        statement.setDatabaseName(QStringLiteral("Confeccao"));
+        statement.setDatabase(&db->database());
         statement.sql() = QStringList{sql};
         try {
             statement.execSQL();
@@ -285,7 +285,7 @@ TEST(SqliteStatementCache, KeepsTheStatementsUsedLastAndFinalizesTheRest) {
     EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
-TEST(SqliteQtConnection, NeverCreatesAMissingFile) {
+TEST(SqliteFileConnection, NeverCreatesAMissingFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("Confeccao.db"));
@@ -304,7 +304,7 @@ TEST(SqliteQtConnection, NeverCreatesAMissingFile) {
     }
 }
 
-TEST(SqliteQtConnection, PathsWithUriCharactersAndConnectionsLeftBehind) {
+TEST(SqliteFileConnection, PathsWithUriCharactersOpenThatFileAloneWithoutQtConnections) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString dir = root.filePath(QStringLiteral("a b#c?d%41e"));
@@ -320,21 +320,20 @@ TEST(SqliteQtConnection, PathsWithUriCharactersAndConnectionsLeftBehind) {
     database.params() = QStringList{QStringLiteral("PATH=") + dir};
     database.open();
     TQuery statement;
-    statement.setDatabaseName(QStringLiteral("Confeccao"));
+    statement.setDatabase(&database);
     for (const char* sql : {"CREATE TABLE T(v TEXT)", "INSERT INTO T(v) VALUES('x')"}) {
         statement.sql() = QStringList{QString::fromLatin1(sql)};
         statement.execSQL();
     }
     TQuery source;
-    source.setDatabaseName(QStringLiteral("Confeccao"));
+    source.setDatabase(&database);
     source.sql() = QStringList{QStringLiteral("SELECT v FROM T")};
     source.addField(QStringLiteral("QV"), QStringLiteral("v"), FieldKind::Text);
     source.open();
     EXPECT_EQ(source.fieldByName(QStringLiteral("v"))->asString(), QStringLiteral("x"));
-    // The writer and the source query's reader.
-    EXPECT_EQ(QSqlDatabase::connectionNames().size(), namesBefore.size() + 2);
-    database.close();
+    // The writer and the source query's reader are SQLite's own connections, none of Qt's.
     EXPECT_EQ(QSqlDatabase::connectionNames(), namesBefore);
+    database.close();
     // Nothing was opened anywhere else.
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("a b#c?d%41e")});

@@ -99,7 +99,43 @@
 </translation>
     </message>
     <message>
-        <source>Summarises the Z reductions of the database that ./Vendrake.ini names into
+        <source>--serie needs a printer&apos;s serial</source>
+        <translation>--serie precisa da série de uma impressora</translation>
+    </message>
+    <message>
+        <source>Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names
+pt_BR, in English otherwise.
+Exit status: 0 done (for export and refazer: every day and printer
+summarised in full; for verificar: no finding), 1 failed (the reason on
+standard error), 2 bad arguments (a --inicio after --final among them),
+3 export or refazer completed with days and printers left out, 4 verificar
+found something, 130 and 143 stopped by Ctrl-C or SIGTERM.
+</source>
+        <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
+indicam pt_BR, e em inglês nos demais casos.
+Código de saída: 0 concluído (no export e no refazer: todo dia e impressora
+resumido por inteiro; no verificar: nenhuma constatação), 1 falhou (o motivo
+na saída de erro), 2 argumentos inválidos (entre eles um --inicio posterior a
+--final), 3 export ou refazer concluído com dias e impressoras deixados de
+fora, 4 verificar encontrou algo, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
+</translation>
+    </message>
+    <message>
+        <source>DATE is YYYY-MM-DD or the system&apos;s short date, here %1, with or without its separators.
+</source>
+        <translation>DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui %1, com ou sem os separadores.
+</translation>
+    </message>
+    <message>
+        <source>DATE is YYYY-MM-DD or %1, with or without its separators: these regional
+settings have no numeric short date, so days are day/month/year.
+</source>
+        <translation>DATA é AAAA-MM-DD ou %1, com ou sem os separadores: estas configurações
+regionais não têm data abreviada numérica, então os dias são dia/mês/ano.
+</translation>
+    </message>
+    <message>
+        <source>Summarises the Z reductions of the database that %1 names into
 OrvekMestre and OrvekAnalitico, as the Orvek window does.
 
   export    Summarise the days from --inicio to --final, both included. Days
@@ -126,7 +162,7 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
             tables too, for a new database. Nothing is ever dropped or altered.
             A missing Confeccao.db of the embedded default is created, unless
             the folder holds Paradox tables: then their .DB files are made.
-  demo DIR  Create DIR with a Vendrake.ini and a Confeccao.db of demonstration
+  demo DIR  Create DIR with a %2 and a Confeccao.db of demonstration
             data (four printers over the last three months), and print the
             days to try. With --paradox the folder holds Paradox tables
             (BR_REDUCAOZ.DB, BR_ITENS_RZ.DB, OrvekMestre.DB, OrvekAnalitico.DB)
@@ -181,7 +217,7 @@ OrvekMestre and OrvekAnalitico, as the Orvek window does.
             that is not whole, as sintegra does (--aceitar-pendencias too).
 
 </source>
-        <translation>Resume as reduções Z do banco de dados indicado em ./Vendrake.ini em
+        <translation>Resume as reduções Z do banco de dados indicado em %1 em
 OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
 
   export    Resume os dias de --inicio a --final, ambos incluídos. Dias e
@@ -210,7 +246,7 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
             Um Confeccao.db ausente do banco embutido padrão é criado, a menos
             que a pasta contenha tabelas Paradox: então são criados os
             arquivos .DB delas.
-  demo PASTA  Cria PASTA com um Vendrake.ini e um Confeccao.db de dados de
+  demo PASTA  Cria PASTA com um %2 e um Confeccao.db de dados de
             demonstração (quatro impressoras nos últimos três meses) e mostra
             os dias para experimentar. Com --paradox a pasta contém tabelas
             Paradox (BR_REDUCAOZ.DB, BR_ITENS_RZ.DB, OrvekMestre.DB,
@@ -266,42 +302,6 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
             dia seguinte, mais um. Recusa um período que não está inteiro,
             como o sintegra (também com --aceitar-pendencias).
 
-</translation>
-    </message>
-    <message>
-        <source>--serie needs a printer&apos;s serial</source>
-        <translation>--serie precisa da série de uma impressora</translation>
-    </message>
-    <message>
-        <source>Messages are in Brazilian Portuguese when LC_ALL, LC_MESSAGES or LANG names
-pt_BR, in English otherwise.
-Exit status: 0 done (for export and refazer: every day and printer
-summarised in full; for verificar: no finding), 1 failed (the reason on
-standard error), 2 bad arguments (a --inicio after --final among them),
-3 export or refazer completed with days and printers left out, 4 verificar
-found something, 130 and 143 stopped by Ctrl-C or SIGTERM.
-</source>
-        <translation>As mensagens ficam em português do Brasil quando LC_ALL, LC_MESSAGES ou LANG
-indicam pt_BR, e em inglês nos demais casos.
-Código de saída: 0 concluído (no export e no refazer: todo dia e impressora
-resumido por inteiro; no verificar: nenhuma constatação), 1 falhou (o motivo
-na saída de erro), 2 argumentos inválidos (entre eles um --inicio posterior a
---final), 3 export ou refazer concluído com dias e impressoras deixados de
-fora, 4 verificar encontrou algo, 130 e 143 interrompido por Ctrl-C ou SIGTERM.
-</translation>
-    </message>
-    <message>
-        <source>DATE is YYYY-MM-DD or the system&apos;s short date, here %1, with or without its separators.
-</source>
-        <translation>DATA é AAAA-MM-DD ou a data abreviada do sistema, aqui %1, com ou sem os separadores.
-</translation>
-    </message>
-    <message>
-        <source>DATE is YYYY-MM-DD or %1, with or without its separators: these regional
-settings have no numeric short date, so days are day/month/year.
-</source>
-        <translation>DATA é AAAA-MM-DD ou %1, com ou sem os separadores: estas configurações
-regionais não têm data abreviada numérica, então os dias são dia/mês/ano.
 </translation>
     </message>
 </context>
@@ -371,14 +371,14 @@ regionais não têm data abreviada numérica, então os dias são dia/mês/ano.
 </translation>
     </message>
     <message>
-        <source>Created %1 with Vendrake.ini and %2: %3 Z reductions of %4 printers, from %5 to %6.
-</source>
-        <translation>Criada %1 com Vendrake.ini e %2: %3 reduções Z de %4 impressoras, de %5 a %6.
-</translation>
-    </message>
-    <message>
         <source>the Paradox tables %1</source>
         <translation>as tabelas Paradox %1</translation>
+    </message>
+    <message>
+        <source>Created %1 with %2 and %3: %4 Z reductions of %5 printers, from %6 to %7.
+</source>
+        <translation>Criada %1 com %2 e %3: %4 reduções Z de %5 impressoras, de %6 a %7.
+</translation>
     </message>
 </context>
 <context>
@@ -477,8 +477,8 @@ Inserções analíticas recusadas: %5
         <translation>O servidor Firebird de %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
     </message>
     <message>
-        <source>Could not connect to the Firebird database %1 (Caminho in Vendrake.ini): check that its server is running and reachable, and the database path or alias and the password of SYSDBA. The server said: %2</source>
-        <translation>Não foi possível conectar ao banco de dados Firebird %1 (Caminho no Vendrake.ini): confira se o servidor está no ar e acessível, e o caminho ou apelido do banco e a senha do SYSDBA. O servidor respondeu: %2</translation>
+        <source>Could not connect to the Firebird database %1 (Caminho in %3): check that its server is running and reachable, and the database path or alias and the password of SYSDBA. The server said: %2</source>
+        <translation>Não foi possível conectar ao banco de dados Firebird %1 (Caminho no %3): confira se o servidor está no ar e acessível, e o caminho ou apelido do banco e a senha do SYSDBA. O servidor respondeu: %2</translation>
     </message>
 </context>
 <context>
@@ -640,8 +640,8 @@ Já existentes: %2
         <translation>O servidor da fonte de dados %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
     </message>
     <message>
-        <source>Could not connect to the ODBC data source %1 (Caminho in Vendrake.ini): check that odbc.ini (or the file ODBCINI names) defines it, that its driver is installed and that its server answers. The driver said: %2</source>
-        <translation>Não foi possível conectar à fonte de dados ODBC %1 (Caminho no Vendrake.ini): confira se o odbc.ini (ou o arquivo indicado por ODBCINI) a define, se o driver dela está instalado e se o servidor responde. O driver respondeu: %2</translation>
+        <source>Could not connect to the ODBC data source %1 (Caminho in %3): check that odbc.ini (or the file ODBCINI names) defines it, that its driver is installed and that its server answers. The driver said: %2</source>
+        <translation>Não foi possível conectar à fonte de dados ODBC %1 (Caminho no %3): confira se o odbc.ini (ou o arquivo indicado por ODBCINI) a define, se o driver dela está instalado e se o servidor responde. O driver respondeu: %2</translation>
     </message>
 </context>
 <context>
@@ -1114,28 +1114,28 @@ Já existentes: %2
         <translation>a fonte de dados ODBC %1</translation>
     </message>
     <message>
-        <source>The database %1 has no table %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that Vendrake.ini names the shop&apos;s database.</source>
-        <translation>O banco de dados %1 não tem a tabela %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o Vendrake.ini indica o banco da loja.</translation>
-    </message>
-    <message>
         <source>The database %1 has no table %2: create the summary tables with &apos;orvek-cli init&apos;.</source>
         <translation>O banco de dados %1 não tem a tabela %2: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
     </message>
     <message>
-        <source>The database %1 has no table %2: it is the working folder&apos;s, used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
-        <translation>O banco de dados %1 não tem a tabela %2: é o da pasta de trabalho, usado porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
-    </message>
-    <message>
-        <source>The database %1 has no tables %2: it is the working folder&apos;s, used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
-        <translation>O banco de dados %1 não tem as tabelas %2: é o da pasta de trabalho, usado porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
-    </message>
-    <message>
-        <source>The database %1 has no tables %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that Vendrake.ini names the shop&apos;s database.</source>
-        <translation>O banco de dados %1 não tem as tabelas %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o Vendrake.ini indica o banco da loja.</translation>
-    </message>
-    <message>
         <source>The database %1 has no tables %2: create them with &apos;orvek-cli init&apos;.</source>
         <translation>O banco de dados %1 não tem as tabelas %2: crie-as com &apos;orvek-cli init&apos;.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2: it is the working folder&apos;s, used because Tipo in %3 names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
+        <translation>O banco de dados %1 não tem a tabela %2: é o da pasta de trabalho, usado porque o Tipo do %3 não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no tables %2: it is the working folder&apos;s, used because Tipo in %3 names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
+        <translation>O banco de dados %1 não tem as tabelas %2: é o da pasta de trabalho, usado porque o Tipo do %3 não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that %3 names the shop&apos;s database.</source>
+        <translation>O banco de dados %1 não tem a tabela %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o %3 indica o banco da loja.</translation>
+    </message>
+    <message>
+        <source>The database %1 has no tables %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that %3 names the shop&apos;s database.</source>
+        <translation>O banco de dados %1 não tem as tabelas %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o %3 indica o banco da loja.</translation>
     </message>
 </context>
 <context>
@@ -1328,20 +1328,12 @@ Já existentes: %2
         <translation>Não há transação ativa</translation>
     </message>
     <message>
-        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: check Caminho in Vendrake.ini, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
-        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: confira Caminho no Vendrake.ini, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; também cria as tabelas que o sistema da loja preenche)</translation>
-    </message>
-    <message>
         <source>The database file %1 is locked: another program is writing to it, and still was after %2 seconds</source>
         <translation>O arquivo de banco de dados %1 está bloqueado: outro programa está gravando nele, e ainda estava após %2 segundos</translation>
     </message>
     <message>
         <source>The folder %1 is read-only: SQLite must create its working files there to write %2</source>
         <translation>A pasta %1 é somente leitura: o SQLite precisa criar nela seus arquivos de trabalho para gravar %2</translation>
-    </message>
-    <message>
-        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: the working folder was used because Tipo in Vendrake.ini names none of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than create a database here</source>
-        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: foi usada a pasta de trabalho porque o Tipo do Vendrake.ini não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam). Corrija o Tipo em vez de criar um banco de dados aqui</translation>
     </message>
     <message>
         <source>The statement text holds a second statement, which is not run: %1</source>
@@ -1355,21 +1347,17 @@ Já existentes: %2
         <source>No space left on the disk to write %1 (or on that of the temporary folder %2)</source>
         <translation>Sem espaço em disco para gravar %1 (ou no da pasta temporária %2)</translation>
     </message>
+    <message>
+        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: the working folder was used because Tipo in %2 names none of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than create a database here</source>
+        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: foi usada a pasta de trabalho porque o Tipo do %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam). Corrija o Tipo em vez de criar um banco de dados aqui</translation>
+    </message>
+    <message>
+        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: check Caminho in %2, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
+        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: confira Caminho no %2, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; também cria as tabelas que o sistema da loja preenche)</translation>
+    </message>
 </context>
 <context>
     <name>SqliteConnection</name>
-    <message>
-        <source>Qt&apos;s SQLite driver runs SQLite %1 (%2), but this program uses SQLite %3 (%4)</source>
-        <translation>O driver SQLite do Qt usa o SQLite %1 (%2), mas este programa usa o SQLite %3 (%4)</translation>
-    </message>
-    <message>
-        <source>Qt&apos;s SQLite driver gives no sqlite3 handle</source>
-        <translation>O driver SQLite do Qt não fornece um handle sqlite3</translation>
-    </message>
-    <message>
-        <source>Qt&apos;s SQLite driver %1 is not available: %2; install the Debian package %3</source>
-        <translation>O driver SQLite do Qt %1 não está disponível: %2; instale o pacote Debian %3</translation>
-    </message>
     <message>
         <source>Cannot open the database file %1: %2</source>
         <translation>Não foi possível abrir o arquivo de banco de dados %1: %2</translation>

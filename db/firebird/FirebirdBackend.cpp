@@ -1,5 +1,6 @@
 #include "db/firebird/FirebirdBackend.h"
 
+#include "db/ConnectionSettings.h"
 #include "db/DayPattern.h"
 #include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
@@ -256,10 +257,10 @@ QString FirebirdBackend::connectFailure(const QString& engineText, qint64 elapse
     // The server's own words after ours: they say what failed, ours where and what to do.
     return QCoreApplication::translate(
                "FirebirdBackend",
-               "Could not connect to the Firebird database %1 (Caminho in Vendrake.ini): check "
+               "Could not connect to the Firebird database %1 (Caminho in %3): check "
                "that its server is running and reachable, and the database path or alias and "
                "the password of SYSDBA. The server said: %2")
-        .arg(paramValue(m_params, QStringLiteral("SERVER NAME")), engineText);
+        .arg(paramValue(m_params, QStringLiteral("SERVER NAME")), engineText, settingsFileName());
 }
 
 QString FirebirdBackend::silenceMessage(qint64 seconds) const {

@@ -1,5 +1,6 @@
 #include "db/odbc/OdbcBackend.h"
 
+#include "db/ConnectionSettings.h"
 #include "db/DayPattern.h"
 #include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
@@ -132,10 +133,10 @@ QString OdbcBackend::connectFailure(const QString& engineText, qint64 elapsedMs)
     // The driver manager's words after ours: they say what failed, ours where and what to do.
     return QCoreApplication::translate(
                "OdbcBackend",
-               "Could not connect to the ODBC data source %1 (Caminho in Vendrake.ini): check "
+               "Could not connect to the ODBC data source %1 (Caminho in %3): check "
                "that odbc.ini (or the file ODBCINI names) defines it, that its driver is "
                "installed and that its server answers. The driver said: %2")
-        .arg(m_dataSource, engineText);
+        .arg(m_dataSource, engineText, settingsFileName());
 }
 
 QString OdbcBackend::silenceMessage(qint64 seconds) const {

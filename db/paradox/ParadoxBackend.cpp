@@ -3,6 +3,8 @@
 #include "db/paradox/ParadoxBackend.h"
 
 #include "db/RuntimeError.h"
+#include "db/SqlText.h"
+#include "db/TableNames.h"
 #include "db/paradox/ParadoxCommit.h"
 #include "db/paradox/ParadoxLayout.h"
 #include "db/paradox/ParadoxLocks.h"
@@ -31,10 +33,10 @@ struct KnownTable {
     bool target;
 };
 const KnownTable kTables[] = {
-    {"BR_REDUCAOZ", false},
-    {"BR_ITENS_RZ", false},
-    {"OrvekMestre", true},
-    {"OrvekAnalitico", true},
+    {kReductionTable.data(), false},
+    {kItemTable.data(), false},
+    {kMasterTable.data(), true},
+    {kAnalyticTable.data(), true},
 };
 
 // The engine's database inside the temporary folder, as the SQLite back-end names it.
@@ -238,7 +240,8 @@ void ParadoxBackend::loadTables(bool all) {
         if (!all && !m_stale && file == table.file && stamp == table.stamp)
             continue;
         changed = true;
-        execOnCopy(m_loader, QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedName(table.name)));
+        execOnCopy(m_loader,
+                   QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedIdentifier(table.name)));
         table.file = file;
         table.stamp = stamp;
         table.info = {};
@@ -255,7 +258,8 @@ void ParadoxBackend::loadTables(bool all) {
             throw;
         }
         table.writtenRowid = singleInteger(
-            m_loader, QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedName(table.name)));
+            m_loader,
+            QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedIdentifier(table.name)));
         if (table.target)
             markWritten(table);
     }
@@ -385,7 +389,7 @@ void ParadoxBackend::writeBack() {
     for (Table& table : m_tables) {
         if (!table.target || table.file.isEmpty())
             continue;
-        const QString name = quotedName(table.name);
+        const QString name = quotedIdentifier(table.name);
         // The new rows take rowids after the last one written; a row added and removed again in
         // the same transaction leaves a gap there, so they are counted, not inferred from the
         // last rowid. The old rows are all rows less the new ones, counted without reading
@@ -437,9 +441,9 @@ void ParadoxBackend::writeBack() {
     for (const Change& change : changes) {
         Table& table = *change.table;
         table.info.records = int(change.total);
-        table.writtenRowid = singleInteger(
-            m_loader,
-            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(quotedName(table.name)));
+        table.writtenRowid =
+            singleInteger(m_loader, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1")
+                                        .arg(quotedIdentifier(table.name)));
         table.stamp = stampOf(table.file);
         markWritten(table);
     }

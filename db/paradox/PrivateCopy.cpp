@@ -4,6 +4,7 @@
 
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
+#include "db/SqlText.h"
 #include "db/paradox/FieldCodec.h"
 #include "db/paradox/ParadoxCheck.h"
 #include "db/paradox/ParadoxTr.h"
@@ -14,12 +15,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <sqlite3.h>
-
-QString quotedName(const QString& name) {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
 
 void checkSqlite(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
@@ -78,7 +73,7 @@ QString sqliteColumns(const std::vector<ParadoxField>& fields, const QString& ta
             type = QStringLiteral("PARADOX_%1_%2").arg(field.type).arg(tableName);
             break;
         }
-        columns.append(quotedName(field.name) + QLatin1Char(' ') + type);
+        columns.append(quotedIdentifier(field.name) + QLatin1Char(' ') + type);
     }
     return columns.join(QStringLiteral(", "));
 }
@@ -90,7 +85,7 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
     RecordDecoder decoder(doc, info);
     checkSqlite(db, sqlite3_exec(db,
                                  QStringLiteral("CREATE TABLE %1 (%2)")
-                                     .arg(quotedName(name), sqliteColumns(info.fields, name))
+                                     .arg(quotedIdentifier(name), sqliteColumns(info.fields, name))
                                      .toUtf8()
                                      .constData(),
                                  nullptr, nullptr, nullptr));
@@ -98,7 +93,7 @@ ParadoxTableInfo loadParadoxTable(sqlite3* db, const QString& file, const QStrin
     for (size_t i = 0; i < info.fields.size(); ++i)
         marks.append(QStringLiteral("?"));
     CopyStatement insert(db, QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                 .arg(quotedName(name), marks.join(QLatin1Char(','))));
+                                 .arg(quotedIdentifier(name), marks.join(QLatin1Char(','))));
     int fieldBytes = 0;
     for (const ParadoxField& field : info.fields)
         fieldBytes += field.length;
@@ -148,20 +143,20 @@ long long singleInteger(sqlite3* db, const QString& sql) {
 void createWrittenRecord(sqlite3* db) {
     execOnCopy(db, QStringLiteral("CREATE TABLE %1(name TEXT PRIMARY KEY, last INTEGER, "
                                   "touched INTEGER)")
-                       .arg(quotedName(QLatin1String(kWritten))));
+                       .arg(quotedIdentifier(QLatin1String(kWritten))));
 }
 
 void recordWritten(sqlite3* db, const QString& table, long long lastRowid) {
     execOnCopy(db, QStringLiteral("INSERT OR REPLACE INTO %1(name, last, touched) "
                                   "VALUES('%2', %3, 0)")
-                       .arg(quotedName(QLatin1String(kWritten)), table)
+                       .arg(quotedIdentifier(QLatin1String(kWritten)), table)
                        .arg(lastRowid));
 }
 
 bool touchedSinceWritten(sqlite3* db, const QString& table) {
     return singleInteger(db, QStringLiteral("SELECT touched FROM %1 "
                                             "WHERE name = '%2'")
-                                 .arg(quotedName(QLatin1String(kWritten)), table)) != 0;
+                                 .arg(quotedIdentifier(QLatin1String(kWritten)), table)) != 0;
 }
 
 void guardWrittenTable(sqlite3* db, const QString& table, const std::vector<ParadoxField>& fields) {
@@ -176,21 +171,21 @@ void guardWrittenTable(sqlite3* db, const QString& table, const std::vector<Para
             db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 WHEN OLD.rowid <= "
                                "(SELECT last FROM %4 WHERE name = '%5') BEGIN UPDATE %4 SET "
                                "touched = 1 WHERE name = '%5'; END")
-                    .arg(quotedName(QStringLiteral("orvek_old_%1_%2")
-                                        .arg(QString::fromLatin1(event).toLower(), table)),
-                         QLatin1String(event), quotedName(table),
-                         quotedName(QLatin1String(kWritten)), table));
+                    .arg(quotedIdentifier(QStringLiteral("orvek_old_%1_%2")
+                                              .arg(QString::fromLatin1(event).toLower(), table)),
+                         QLatin1String(event), quotedIdentifier(table),
+                         quotedIdentifier(QLatin1String(kWritten)), table));
     }
     for (const ParadoxField& field : fields) {
         if (field.type != ParadoxType::Number && field.type != ParadoxType::Currency)
             continue;
         QString message = refusal;
         message.replace(QLatin1Char('\''), QLatin1String("''"));
-        execOnCopy(db,
-                   QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN "
-                                  "abs(NEW.%3) >= 1e13 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                       .arg(quotedName(QStringLiteral("orvek_exact_%1_%2").arg(table, field.name)),
-                            quotedName(table), quotedName(field.name), message));
+        execOnCopy(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN "
+                                      "abs(NEW.%3) >= 1e13 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                           .arg(quotedIdentifier(
+                                    QStringLiteral("orvek_exact_%1_%2").arg(table, field.name)),
+                                quotedIdentifier(table), quotedIdentifier(field.name), message));
     }
 }
 

@@ -25,9 +25,6 @@ QString sqliteColumns(const std::vector<ParadoxField>& fields, const QString& ta
 // false for any other declared type.
 bool paradoxDeclaredKind(const QString& declared, QString* kind, QString* table);
 
-// name as an SQL identifier in double quotes, its own quotes doubled.
-QString quotedName(const QString& name);
-
 // Throws RuntimeError with SQLite's message unless rc is SQLITE_OK, SQLITE_DONE or SQLITE_ROW.
 void checkSqlite(sqlite3* db, int rc);
 

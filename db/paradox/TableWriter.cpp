@@ -3,6 +3,7 @@
 #include "db/paradox/TableWriter.h"
 
 #include "db/RuntimeError.h"
+#include "db/SqlText.h"
 #include "db/paradox/FieldCodec.h"
 #include "db/paradox/ParadoxCommit.h"
 #include "db/paradox/ParadoxTr.h"
@@ -118,9 +119,8 @@ void copyFile(const QString& from, const QString& to) {
 
 QString writeAppendedCopy(const ParadoxTableInfo& table, sqlite3* db, const QString& source,
                           long long afterRowid) {
-    CopyStatement select(
-        db,
-        QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid").arg(quotedName(source)));
+    CopyStatement select(db, QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid")
+                                 .arg(quotedIdentifier(source)));
     sqlite3_bind_int64(select.stmt, 1, afterRowid);
     const QString copy = besideName(table.file);
     copyFile(table.file, copy);
@@ -149,7 +149,8 @@ QString writeWholeCopy(const QString& file, const std::vector<ParadoxField>& fie
         doc.create(copy, fields, codePage);
         if (db != nullptr) {
             CopyStatement select(
-                db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedName(source)));
+                db,
+                QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedIdentifier(source)));
             putRows(doc, table, db, select.stmt);
         }
         doc.closeSynced(copy, codePage);

@@ -1,5 +1,6 @@
 #include "db/sqlite/SqliteBackend.h"
 
+#include "db/ConnectionSettings.h"
 #include "db/FileRunLock.h"
 #include "db/RuntimeError.h"
 #include "db/sqlite/SqliteConnection.h"
@@ -97,19 +98,19 @@ void SqliteBackend::open() {
             QCoreApplication::translate(
                 "SqliteBackend",
                 "The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB "
-                "beside it: the working folder was used because Tipo in Vendrake.ini names none "
+                "beside it: the working folder was used because Tipo in %2 names none "
                 "of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than "
                 "create a database here")
-                .arg(m_file));
+                .arg(m_file, settingsFileName()));
     if (!info.exists())
         throw RuntimeError(
             QCoreApplication::translate(
                 "SqliteBackend",
                 "The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB "
-                "beside it: check Caminho in Vendrake.ini, or create it with 'orvek-cli init' "
+                "beside it: check Caminho in %2, or create it with 'orvek-cli init' "
                 "('orvek-cli init --with-source' also creates the tables the shop's system "
                 "fills)")
-                .arg(m_file));
+                .arg(m_file, settingsFileName()));
     m_writer = std::make_unique<SqliteConnection>(m_connectionName + QStringLiteral("-writer"),
                                                   m_file, SqliteConnection::Mode::ReadWrite);
     sqlite3* const db = writer();

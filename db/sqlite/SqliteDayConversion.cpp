@@ -2,6 +2,7 @@
 
 #include "db/DayTextTables.h"
 #include "db/RuntimeError.h"
+#include "db/SqlText.h"
 #include "db/sqlite/SqliteStatement.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,6 @@
 namespace {
 
 const char* const kDayColumn = "Emissao";
-
-QString quotedName(const QString& name) {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
 
 // A cursor over a statement's shape, for the little of SQL that dayParameter() reads.
 class ShapeReader {
@@ -160,7 +155,7 @@ bool SqliteDayConversion::installTriggers(sqlite3* db) {
     for (const char* table : kDayTextTables) {
         const QString tableName = QString::fromLatin1(table);
         const QByteArray info =
-            QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedName(tableName)).toUtf8();
+            QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedIdentifier(tableName)).toUtf8();
         SqliteStatement columns(db, info.constData(), int(info.size()));
         QStringList names;
         QStringList values;
@@ -175,10 +170,10 @@ bool SqliteDayConversion::installTriggers(sqlite3* db) {
             // number the row.
             if (primaryKey && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                 continue;
-            const QString column = QLatin1String("NEW.") + quotedName(name);
+            const QString column = QLatin1String("NEW.") + quotedIdentifier(name);
             const bool isDay = name.compare(QLatin1String(kDayColumn), Qt::CaseInsensitive) == 0;
             hasDay = hasDay || isDay;
-            names.append(quotedName(name));
+            names.append(quotedIdentifier(name));
             values.append(isDay ? QStringLiteral("orvek_day(%1)").arg(column) : column);
         }
         if (names.isEmpty()) {
@@ -194,8 +189,9 @@ bool SqliteDayConversion::installTriggers(sqlite3* db) {
             QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON main.%2 "
                            "WHEN orvek_day_pending() "
                            "BEGIN INSERT INTO %2(%3) VALUES(%4); SELECT RAISE(IGNORE); END")
-                .arg(quotedName(QLatin1String("orvek_day_") + tableName), quotedName(tableName),
-                     names.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
+                .arg(quotedIdentifier(QLatin1String("orvek_day_") + tableName),
+                     quotedIdentifier(tableName), names.join(QLatin1Char(',')),
+                     values.join(QLatin1Char(',')))
                 .toUtf8();
         sqliteExec(db, trigger.constData());
         m_tables.append(tableName);

@@ -201,7 +201,6 @@ void TFOrvekTest::parts() {
     if (const auto* database = qobject_cast<const TDatabase*>(part)) {
         QCOMPARE(database->databaseName(), QStringLiteral("Confeccao"));
         QCOMPARE(database->driverName(), QStringLiteral("STANDARD"));
-        QVERIFY(!database->loginPrompt());
     }
 }
 

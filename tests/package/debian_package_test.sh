@@ -43,7 +43,7 @@ version=$("$root/usr/bin/orvek-cli" --version) || fail "the packaged orvek-cli d
 
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for need in libqt6sql6-sqlite libqt6core6 libqt6widgets6 libqt6sql6; do
+for need in libsqlite3-0 libqt6core6 libqt6widgets6 libqt6sql6; do
     [[ ", $depends," == *", $need"[\ ,]* ]] || fail "Depends lacks $need: $depends"
 done
 for want in libqt6sql6-ibase libqt6sql6-odbc tdsodbc; do

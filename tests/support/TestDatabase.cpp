@@ -388,7 +388,6 @@ TestDatabase::TestDatabase(TestBackend backend, const QString& databaseName)
         throw RuntimeError(QStringLiteral("No temporary directory"));
     m_database = std::make_unique<TDatabase>();
     m_database->setDatabaseName(databaseName);
-    m_database->setLoginPrompt(false);
     switch (backend) {
     case TestBackend::Sqlite: {
         QFile file(QDir(m_impl->directory.path()).filePath(QStringLiteral("Confeccao.db")));
