@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kDatabaseFile = QStringLiteral("Confeccao.db");
 constexpr int kPrinters = 4; // one shop's four registers
 
 void refuseExisting(const QString& path) {
@@ -32,7 +31,7 @@ void refuseExisting(const QString& path) {
 
 // The database with its schema and data. Throws RuntimeError.
 DemoDataCounts writeDatabase(const QString& dir, const DemoDataShape& shape) {
-    QFile file(QDir(dir).filePath(kDatabaseFile));
+    QFile file(QDir(dir).filePath(QString(kDatabaseFileName)));
     // An empty file is an empty SQLite database.
     if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
         throw RuntimeError(QCoreApplication::translate("DemoCommand", "Cannot create %1: %2")
@@ -79,7 +78,7 @@ void writeSettings(const QString& dir) {
 void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& settings,
                     bool paradox) {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
-    const QString databaseFile = QDir(path).filePath(kDatabaseFile);
+    const QString databaseFile = QDir(path).filePath(QString(kDatabaseFileName));
     refuseExisting(databaseFile);
     if (paradox) {
         for (const QString& name : kParadoxFiles) {
@@ -124,7 +123,7 @@ void runDemoCommand(const QString& dir, QDate today, const RegionalSettings& set
             .arg(path, settingsFileName(),
                  paradox ? QCoreApplication::translate("DemoCommand", "the Paradox tables %1")
                                .arg(kParadoxFiles.join(QStringLiteral(", ")))
-                         : kDatabaseFile,
+                         : QString(kDatabaseFileName),
                  QString::number(counts.reductions), QString::number(kPrinters),
                  dayInSentence(counts.firstDay, settings), dayInSentence(counts.lastDay, settings));
     // The printers write their rates as "18,00", which only a decimal comma reads as a number.

@@ -39,9 +39,6 @@ const KnownTable kTables[] = {
     {kAnalyticTable.data(), true},
 };
 
-// The engine's database inside the temporary folder, as the SQLite back-end names it.
-const char* const kEngineFile = "Confeccao.db";
-
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
@@ -150,7 +147,7 @@ void ParadoxBackend::open() {
         throw RuntimeError(Paradox::tr("Cannot make a temporary folder in %1: %2").arg(base, why));
     }
     m_tempLock = lockPrivateFolder(m_temp->path());
-    const QString engineFile = m_temp->filePath(QLatin1String(kEngineFile));
+    const QString engineFile = m_temp->filePath(kDatabaseFileName);
     try {
         if (sqlite3_open_v2(QFile::encodeName(engineFile).constData(), &m_loader,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
