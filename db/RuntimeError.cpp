@@ -4,8 +4,20 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+QString joined(const QString& fact, const QString& detail) {
+    return detail.isEmpty() ? fact : fact + QLatin1Char('\n') + detail;
+}
+
+} // namespace
+
 RuntimeError::RuntimeError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
+    : std::runtime_error(message.toStdString()), m_fact(message), m_message(message) {}
+
+RuntimeError::RuntimeError(ErrorKind kind, const QString& fact, const QString& detail)
+    : std::runtime_error(joined(fact, detail).toStdString()), m_kind(kind), m_fact(fact),
+      m_detail(detail), m_message(joined(fact, detail)) {}
 
 QString systemErrorText(int error) {
     if (error == ENOSPC || error == EDQUOT)

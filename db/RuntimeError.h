@@ -4,14 +4,38 @@
 #include <QString>
 #include <stdexcept>
 
+// What a failure is about, so that a front end can add what the user can do about it: the core
+// states the facts, and the advice names commands and files that are the front ends' business.
+enum class ErrorKind {
+    Other,
+    // The embedded default's database file is not there.
+    DatabaseMissing,
+    // The database lacks a table the shop's system fills (and maybe the summary tables too).
+    SourceTablesMissing,
+    // The database has the source tables but lacks a summary table.
+    SummaryTablesMissing,
+    // A Firebird database lacks the table that keeps two export runs apart.
+    LockTableMissing,
+};
+
 class RuntimeError : public std::runtime_error {
 public:
     explicit RuntimeError(const QString& message);
+    // fact is the failure in the core's words, without a closing full stop so that advice can
+    // follow it; detail (the engine's own words, say), when given, goes on the next line.
+    RuntimeError(ErrorKind kind, const QString& fact, const QString& detail = {});
 
-    // The text shown to the user, exactly as the failing step phrased it.
+    // The text shown to the user, exactly as the failing step phrased it: the fact, and the
+    // detail on a line of its own.
     const QString& message() const noexcept { return m_message; }
+    ErrorKind kind() const noexcept { return m_kind; }
+    const QString& fact() const noexcept { return m_fact; }
+    const QString& detail() const noexcept { return m_detail; }
 
 private:
+    ErrorKind m_kind = ErrorKind::Other;
+    QString m_fact;
+    QString m_detail;
     QString m_message;
 };
 

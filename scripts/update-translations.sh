@@ -7,5 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Qt 6's own lupdate: Debian keeps it off PATH, beside the other Qt 6 host tools.
 lupdate="$(qtpaths6 --query QT_HOST_BINS)/lupdate"
-"$lupdate" -no-obsolete -locations none -no-ui-lines -extensions cpp,h app cli components db export report \
+"$lupdate" -no-obsolete -locations none -no-ui-lines -extensions cpp,h advice app cli components db export report \
     -ts translations/*.ts
