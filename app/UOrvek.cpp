@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "DatePicker.h"
 #include "Display.h"
+#include "advice/ConnectionAdvice.h"
 #include "components/ContarRegistro.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
@@ -177,19 +178,20 @@ TFOrvek::~TFOrvek() {
 }
 
 void TFOrvek::FormCreate() {
-    m_settingsFileFound = applySettingsFile(*Database1);
+    m_target = resolveConnectionTarget(settingsFilePath());
+    applyConnectionTarget(*Database1, m_target);
     // Applied as it is, but said: the working folder it leads to is seldom the shop's database.
-    const QString settingsFile = settingsFilePath();
-    const QString warning = unknownTipoWarning(readConnectionSettings(settingsFile), settingsFile);
+    const QString warning = unknownTipoWarning(m_target);
     if (!warning.isEmpty())
         m_environment.showMessageBox(nullptr, {QMessageBox::Warning, applicationTitle(), warning});
     try {
         Database1->open();
     } catch (const RuntimeError& error) {
-        if (m_settingsFileFound)
+        if (m_target.settingsFileFound)
             throw;
         // The engine's sentence keeps the full stop the error box would have given it.
-        throw RuntimeError(withFullStop(error.message()) + u'\n' + missingSettingsFileNote());
+        throw RuntimeError(withFullStop(messageWithAdvice(error, m_target)) + u'\n' +
+                           missingSettingsFileNote(m_target));
     }
     const QDate today = m_environment.today();
     DTPInicio->setDate(today);
@@ -207,7 +209,7 @@ void TFOrvek::BBExecutarClick() {
         } catch (const Interrupted&) {
             throw;
         } catch (const RuntimeError& error) {
-            throw RuntimeError(withRunAdvice(error.message()));
+            throw RuntimeError(withRunAdvice(error));
         }
     });
     if (m_closePending) {
@@ -272,13 +274,14 @@ void TFOrvek::exportRun() {
                      : incompleteRunBox(report, settings));
 }
 
-QString TFOrvek::withRunAdvice(const QString& message) const {
-    QString text = message;
+QString TFOrvek::withRunAdvice(const RuntimeError& error) const {
+    QString text = messageWithAdvice(error, m_target);
     // The defaults name a Windows folder: a run that fails on them says where the settings
     // were looked for.
-    if (!m_settingsFileFound && !text.contains(missingSettingsFileNote()))
-        text = withFullStop(text) + u'\n' + missingSettingsFileNote();
-    const QString hint = decimalPointHint(m_environment.regionalSettings(), {message});
+    const QString note = missingSettingsFileNote(m_target);
+    if (!m_target.settingsFileFound && !text.contains(note))
+        text = withFullStop(text) + u'\n' + note;
+    const QString hint = decimalPointHint(m_environment.regionalSettings(), {error.message()});
     if (!hint.isEmpty())
         text = withFullStop(text) + u'\n' + hint;
     return text;
@@ -347,7 +350,7 @@ void TFOrvek::runHandler(const std::function<void()>& handler) {
         QCoreApplication::exit(StopSignals::exitStatus(m_environment.stopSignal()));
         return;
     } catch (const RuntimeError& error) {
-        message = error.message();
+        message = messageWithAdvice(error, m_target);
     } catch (const std::exception& error) {
         message = QString::fromUtf8(error.what());
     }

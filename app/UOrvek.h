@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MessageBoxes.h"
+#include "db/ConnectionTarget.h"
 #include "export/RegionalSettings.h"
 #include "export/StopSignals.h"
 
@@ -13,6 +14,7 @@
 
 class DatePicker;
 class QLabel;
+class RuntimeError;
 class QPushButton;
 class TContarRegistro;
 class TDatabase;
@@ -78,10 +80,10 @@ private:
     // Enter (key 13) becomes key 0 and moves the focus to the next tab stop after sender.
     void FormKeyPress(QWidget* sender, QChar& key);
 
-    // A failed run's message with what the user can do about it: where the settings file was
-    // looked for when there was none, and the regional settings that read a decimal comma when
-    // amounts were refused for one.
-    QString withRunAdvice(const QString& message) const;
+    // A failed run's message with what the user can do about it: what its kind of failure calls
+    // for, where the settings file was looked for when there was none, and the regional settings
+    // that read a decimal comma when amounts were refused for one.
+    QString withRunAdvice(const RuntimeError& error) const;
     // Runs a handler; a failure that leaves it is shown in the error box, and the window goes on.
     void runHandler(const std::function<void()>& handler);
     QWidget* nextTabStop(QWidget* after) const;
@@ -91,8 +93,8 @@ private:
     TFOrvekEnvironment m_environment;
     // Set when the window is shown, until the frame's size is known and the client area fitted.
     bool m_outerSizePending = false;
-    // The settings file was there when the window was built.
-    bool m_settingsFileFound = true;
+    // Where the settings file sent the connection, read once when the window was built.
+    ConnectionTarget m_target;
     // A run is in progress; a request to close the window meanwhile is kept for its end.
     bool m_running = false;
     bool m_closePending = false;

@@ -1,11 +1,13 @@
 #include "CommandComponents.h"
 
+#include "advice/ConnectionAdvice.h"
 #include "db/ConnectionSettings.h"
+#include "db/ConnectionTarget.h"
 #include "db/RuntimeError.h"
 
-CommandComponents::CommandComponents() {
+CommandComponents::CommandComponents(const ConnectionTarget& target) : m_target(target) {
     configureExportComponents(exportComponents());
-    m_settingsFileFound = applySettingsFile(m_database);
+    applyConnectionTarget(m_database, target);
 }
 
 CommandComponents::~CommandComponents() = default;
@@ -22,8 +24,9 @@ void CommandComponents::open() {
     try {
         m_database.open();
     } catch (const RuntimeError& error) {
-        if (m_settingsFileFound)
+        if (m_target.settingsFileFound)
             throw;
-        throw RuntimeError(error.message() + u'\n' + missingSettingsFileNote());
+        throw RuntimeError(messageWithAdvice(error, m_target) + u'\n' +
+                           missingSettingsFileNote(m_target));
     }
 }

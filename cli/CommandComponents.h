@@ -9,11 +9,12 @@
 
 #include <QString>
 
+struct ConnectionTarget;
+
 class CommandComponents final {
 public:
-    // Reads the settings file (the defaults when it is missing) and applies its profile; opens
-    // nothing.
-    CommandComponents();
+    // Applies target's profile; opens nothing. target must outlive this object.
+    explicit CommandComponents(const ConnectionTarget& target);
     ~CommandComponents();
 
     CommandComponents(const CommandComponents&) = delete;
@@ -27,7 +28,8 @@ public:
     QString embeddedDatabaseFile() const;
 
     // Opens the connection. Throws RuntimeError with the engine's message; when there was no
-    // settings file the message says so, since the defaults then name a Windows folder.
+    // settings file the message says so, with the advice the failure calls for before it, since
+    // the defaults then name a Windows folder.
     void open();
 
 private:
@@ -36,5 +38,5 @@ private:
     TQuery m_qOrvekMestre;
     TQuery m_qOrvekAnalitico;
     TContarRegistro m_contarRegistro;
-    bool m_settingsFileFound = false;
+    const ConnectionTarget& m_target;
 };

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "ProgressDisplay.h"
 #include "RunAdvice.h"
+#include "advice/ConnectionAdvice.h"
 #include "db/ConnectionSettings.h"
 #include "db/RuntimeError.h"
 #include "db/TableNames.h"
@@ -172,11 +173,13 @@ ExportReport runShowingProgress(CommandComponents& components, QDate inicio, QDa
 
 } // namespace
 
-int runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
-                     const RegionalSettings& settings) {
+int runExportCommand(const ConnectionTarget& target, QDate inicio, QDate final,
+                     const ExportOptions& options, const RegionalSettings& settings) {
     QElapsedTimer clock;
     clock.start();
-    QStringList warnings = settingsWarnings(settingsFilePath());
+    QStringList warnings;
+    if (const QString warning = unknownTipoWarning(target); !warning.isEmpty())
+        warnings.append(warning);
     const auto warn = [&options](const QString& warning) {
         if (!options.quiet)
             writeWarning(warning);
@@ -184,7 +187,7 @@ int runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
     for (const QString& warning : warnings)
         warn(warning);
 
-    CommandComponents components;
+    CommandComponents components(target);
     QJsonObject json = jsonSummary(inicio, final, warnings);
     try {
         components.open();
@@ -221,7 +224,7 @@ int runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
     } catch (const RuntimeError& error) {
         if (options.json && !options.dryRun) {
             json[QStringLiteral("outcome")] = QStringLiteral("failed");
-            json[QStringLiteral("error")] = error.message();
+            json[QStringLiteral("error")] = messageWithAdvice(error, target);
             const int stop = StopSignals::received();
             writeJson(json, clock, stop != 0 ? StopSignals::exitStatus(stop) : kFailedStatus);
         }

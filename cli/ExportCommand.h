@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+struct ConnectionTarget;
+
 struct RegionalSettings;
 
 struct ExportOptions {
@@ -24,8 +26,8 @@ struct ExportOptions {
 // Returns 0 when every day and printer of the range is summarised in full, and
 // kIncompleteStatus when the run left some out (each of their items then goes to standard error
 // as well, even when quiet, with what to do about it).
-int runExportCommand(QDate inicio, QDate final, const ExportOptions& options,
-                     const RegionalSettings& settings);
+int runExportCommand(const ConnectionTarget& target, QDate inicio, QDate final,
+                     const ExportOptions& options, const RegionalSettings& settings);
 
 // The exit status of an export that completed with days and printers left out.
 constexpr int kIncompleteStatus = 3;

@@ -39,8 +39,8 @@ QString namesOrNone(const QStringList& names) {
 
 } // namespace
 
-void runInitCommand(bool withSource) {
-    CommandComponents components;
+void runInitCommand(const ConnectionTarget& target, bool withSource) {
+    CommandComponents components(target);
     const QString file = components.embeddedDatabaseFile();
     const bool fileCreated = createEmbeddedFile(file);
     try {

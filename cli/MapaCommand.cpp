@@ -19,9 +19,9 @@ class MapaCommand final {
 
 } // namespace
 
-void runMapaCommand(QDate inicio, QDate final, const QString& saida, int numeroInicial,
-                    bool acceptUnsummarised) {
-    CommandComponents components;
+void runMapaCommand(const ConnectionTarget& target, QDate inicio, QDate final, const QString& saida,
+                    int numeroInicial, bool acceptUnsummarised) {
+    CommandComponents components(target);
     components.open();
     const SintegraRows rows =
         readSintegraRows(components.database(), inicio, final, PreviousMasters::Read);

@@ -35,9 +35,9 @@ QString groupLine(const RefazerGroup& group, bool dryRun) {
 
 } // namespace
 
-int runRefazerCommand(QDate inicio, QDate final, const QString& serie, bool dryRun,
-                      const RegionalSettings& settings) {
-    CommandComponents components;
+int runRefazerCommand(const ConnectionTarget& target, QDate inicio, QDate final,
+                      const QString& serie, bool dryRun, const RegionalSettings& settings) {
+    CommandComponents components(target);
     components.open();
     QStringList statements;
     ListingSink listing([&statements](const QString& statement) { statements << statement; });

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+struct ConnectionTarget;
+
 struct RegionalSettings;
 
 // Replaces the summary rows of inicio..final (of the printer serie only, when it is not empty)
@@ -13,5 +15,5 @@ struct RegionalSettings;
 // and changes nothing. Returns 0 when every day and printer was summarised afresh, or
 // kIncompleteStatus when some kept their old rows. Throws RuntimeError with the message for the
 // user.
-int runRefazerCommand(QDate inicio, QDate final, const QString& serie, bool dryRun,
-                      const RegionalSettings& settings);
+int runRefazerCommand(const ConnectionTarget& target, QDate inicio, QDate final,
+                      const QString& serie, bool dryRun, const RegionalSettings& settings);

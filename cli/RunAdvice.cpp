@@ -1,6 +1,5 @@
 #include "RunAdvice.h"
 
-#include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "export/RegionalSettings.h"
@@ -11,11 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
-
-QStringList settingsWarnings(const QString& iniPath) {
-    const QString warning = unknownTipoWarning(readConnectionSettings(iniPath), iniPath);
-    return warning.isEmpty() ? QStringList() : QStringList{warning};
-}
 
 QString decimalPointAdvice(const RegionalSettings& settings, const QStringList& reasons) {
     if (!decimalCommaRefused(settings, reasons))

@@ -10,10 +10,6 @@
 class TDatabase;
 struct RegionalSettings;
 
-// Warnings about the settings file at iniPath: a Tipo that is none of the three kind names,
-// which selects the Standard driver with no parameters.
-QStringList settingsWarnings(const QString& iniPath);
-
 // When a run refused amounts because settings read numbers with a decimal point, the
 // sentence saying so and how to run under Brazilian settings; else an empty text. reasons are
 // the refusals' messages.

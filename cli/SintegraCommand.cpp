@@ -30,8 +30,9 @@ void writeFile(const QString& saida, const QByteArray& records) {
 
 } // namespace
 
-void runSintegraCommand(QDate inicio, QDate final, const QString& saida, bool acceptUnsummarised) {
-    CommandComponents components;
+void runSintegraCommand(const ConnectionTarget& target, QDate inicio, QDate final,
+                        const QString& saida, bool acceptUnsummarised) {
+    CommandComponents components(target);
     components.open();
     const SintegraRows rows = readSintegraRows(components.database(), inicio, final);
     requireWholeRange(rows, inicio, final, acceptUnsummarised,

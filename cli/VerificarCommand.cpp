@@ -72,8 +72,9 @@ QJsonObject jsonOf(const Finding& finding) {
 
 } // namespace
 
-int runVerificarCommand(QDate inicio, QDate final, bool json, const RegionalSettings& settings) {
-    CommandComponents components;
+int runVerificarCommand(const ConnectionTarget& target, QDate inicio, QDate final, bool json,
+                        const RegionalSettings& settings) {
+    CommandComponents components(target);
     components.open();
     std::vector<Finding> all =
         verify(readVerificationData(components.database(), inicio, final), inicio, final, settings);

@@ -3,6 +3,8 @@
 
 #include <QDate>
 
+struct ConnectionTarget;
+
 struct RegionalSettings;
 
 // Exit status of a check that ran and found something (notes alone do not count).
@@ -13,4 +15,5 @@ constexpr int kFindingsStatus = 4;
 // terminal, one line each otherwise, or one JSON object with json. Never writes to the database.
 // Returns 0 when there is no finding, kFindingsStatus when there is one; throws RuntimeError when
 // the check could not run.
-int runVerificarCommand(QDate inicio, QDate final, bool json, const RegionalSettings& settings);
+int runVerificarCommand(const ConnectionTarget& target, QDate inicio, QDate final, bool json,
+                        const RegionalSettings& settings);

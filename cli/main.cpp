@@ -7,10 +7,11 @@
 #include "InitCommand.h"
 #include "MapaCommand.h"
 #include "RefazerCommand.h"
-#include "RunAdvice.h"
 #include "SintegraCommand.h"
 #include "VerificarCommand.h"
+#include "advice/ConnectionAdvice.h"
 #include "db/ConnectionSettings.h"
+#include "db/ConnectionTarget.h"
 #include "db/MessageLanguage.h"
 #include "db/RuntimeError.h"
 #include "export/RegionalSettings.h"
@@ -29,7 +30,7 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 
-int run(const Command& command, const RegionalSettings& settings) {
+int run(const Command& command, const RegionalSettings& settings, const ConnectionTarget& target) {
     int status = kDone;
     switch (command.kind) {
     case Command::Kind::Help:
@@ -39,31 +40,31 @@ int run(const Command& command, const RegionalSettings& settings) {
         writeOut(QStringLiteral("orvek-cli %1\n").arg(QCoreApplication::applicationVersion()));
         break;
     case Command::Kind::Export:
-        status = runExportCommand(command.inicio, command.final,
+        status = runExportCommand(target, command.inicio, command.final,
                                   {command.dryRun, command.quiet, command.json}, settings);
         break;
     case Command::Kind::Init:
-        for (const QString& warning : settingsWarnings(settingsFilePath()))
+        if (const QString warning = unknownTipoWarning(target); !warning.isEmpty())
             writeWarning(warning);
-        runInitCommand(command.withSource);
+        runInitCommand(target, command.withSource);
         break;
     case Command::Kind::Demo:
         runDemoCommand(command.dir, QDate::currentDate(), settings, command.paradox);
         break;
     case Command::Kind::Sintegra:
-        runSintegraCommand(command.inicio, command.final, command.saida,
+        runSintegraCommand(target, command.inicio, command.final, command.saida,
                            command.acceptUnsummarised);
         break;
     case Command::Kind::Refazer:
-        status = runRefazerCommand(command.inicio, command.final, command.serie, command.dryRun,
-                                   settings);
+        status = runRefazerCommand(target, command.inicio, command.final, command.serie,
+                                   command.dryRun, settings);
         break;
     case Command::Kind::Mapa:
-        runMapaCommand(command.inicio, command.final, command.saida, command.numeroInicial,
+        runMapaCommand(target, command.inicio, command.final, command.saida, command.numeroInicial,
                        command.acceptUnsummarised);
         break;
     case Command::Kind::Verificar:
-        status = runVerificarCommand(command.inicio, command.final, command.json, settings);
+        status = runVerificarCommand(target, command.inicio, command.final, command.json, settings);
         break;
     }
     // A listing or summary cut short by a full disk is not a finished job.
@@ -109,8 +110,10 @@ int main(int argc, char* argv[]) {
     installMessageTranslation(*application);
     // Read once, at the start, as the window reads them when a run starts.
     const RegionalSettings settings = regionalSettingsFromHost();
+    // Read once, and handed to the command and to the advice its failure gets.
+    const ConnectionTarget target = resolveConnectionTarget(settingsFilePath());
     try {
-        return run(parseCommandLine(QCoreApplication::arguments(), settings), settings);
+        return run(parseCommandLine(QCoreApplication::arguments(), settings), settings, target);
     } catch (const UsageError& error) {
         writeErr(QStringLiteral("orvek-cli: %1\n").arg(escapeControlCharacters(error.message())) +
                  usageLines() +
@@ -118,8 +121,9 @@ int main(int argc, char* argv[]) {
         return kBadArguments;
     } catch (const RuntimeError& error) {
         // Messages quote source values; their own line breaks are the program's.
-        writeErr(QStringLiteral("orvek-cli: %1\n")
-                     .arg(escapeControlCharacters(error.message(), LineBreaks::Keep)));
+        writeErr(
+            QStringLiteral("orvek-cli: %1\n")
+                .arg(escapeControlCharacters(messageWithAdvice(error, target), LineBreaks::Keep)));
         // A failure after a stop signal (a connection given up on, say) is its doing.
         if (StopSignals::received() != 0)
             return StopSignals::exitStatus(StopSignals::received());

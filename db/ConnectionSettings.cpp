@@ -121,11 +121,6 @@ QByteArray settingsFileText(const ConnectionSettings& settings) {
     return text.toUtf8();
 }
 
-bool applySettingsFile(TDatabase& database) {
-    applyConnectionProfile(database, readConnectionSettings(settingsFilePath()));
-    return QFileInfo(settingsFilePath()).isFile();
-}
-
 QString embeddedDatabaseFile(const TDatabase& database) {
     if (!database.aliasName().isEmpty() ||
         database.driverName().compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) != 0)
@@ -139,27 +134,6 @@ QString embeddedDatabaseFile(const TDatabase& database) {
         return {};
     }
     return SqliteBackend::databaseFile(database.params());
-}
-
-QString unknownTipoWarning(const ConnectionSettings& settings, const QString& iniPath) {
-    for (const char* kind : {"Standard", "Interbase", "MSSQL"})
-        if (settings.tipo == QLatin1String(kind))
-            return {};
-    return QCoreApplication::translate(
-               "ConnectionSettings",
-               "Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so "
-               "the Standard profile applies with no parameters: the database in the working "
-               "folder, %3.")
-        .arg(settings.tipo, QFileInfo(iniPath).absoluteFilePath(), QDir::currentPath());
-}
-
-QString missingSettingsFileNote() {
-    const QFileInfo file(settingsFilePath());
-    const ConnectionSettings defaults;
-    return QCoreApplication::translate("ConnectionSettings",
-                                       "There is no %1 in %2, so the defaults apply: Tipo=%3, "
-                                       "Caminho=%4.")
-        .arg(file.fileName(), file.absolutePath(), defaults.tipo, defaults.caminho);
 }
 
 void applyConnectionProfile(TDatabase& database, const ConnectionSettings& settings) {

@@ -31,22 +31,9 @@ ConnectionSettings readConnectionSettings(const QString& iniPath);
 // values without blanks or quotes around them, which Windows would drop.
 QByteArray settingsFileText(const ConnectionSettings& settings);
 
-// Reads the settings file in the working directory and applies its profile to database (the
-// defaults when the file is missing). Returns whether the file exists. Opens nothing.
-bool applySettingsFile(TDatabase& database);
-
 // The file the embedded default (driver "STANDARD") opens with database's parameters, or an
 // empty text when the connection goes to a server or to a folder of Paradox tables.
 QString embeddedDatabaseFile(const TDatabase& database);
-
-// When settings.tipo is none of the three kind names, the warning naming the value read from
-// iniPath, the three accepted values and the folder used instead (the working folder, where the
-// Standard driver looks without parameters); else an empty text.
-QString unknownTipoWarning(const ConnectionSettings& settings, const QString& iniPath);
-
-// The sentence a failed connection's message adds when the settings file is missing: where the file
-// was looked for and that the defaults apply, since the defaults name a Windows folder.
-QString missingSettingsFileNote();
 
 // Closes the connection, clears its parameters and applies the first profile whose kind name
 // equals settings.tipo exactly ("Standard", "Interbase", "MSSQL"); any other text keeps the

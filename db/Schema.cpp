@@ -171,57 +171,26 @@ QString databaseDescription(const TDatabase& database) {
     return file.isEmpty() ? standardFolder(database.params()) : file;
 }
 
-QString missingTablesAdvice(TDatabase& database) {
+std::optional<RuntimeError> missingTablesError(TDatabase& database, const QString& detail) {
     try {
         if (!database.connected())
-            return {};
+            return std::nullopt;
         Backend& backend = database.backend();
         const QStringList source = missingOf(backend, kSourceTables);
         const QStringList summary = missingOf(backend, kSummaryTables);
-        const QString where = databaseDescription(database);
         const QStringList missing = source + summary;
-        const QString tables = missing.join(QStringLiteral(", "));
-        // The Standard driver without parameters is what a Tipo that names no back-end gives:
-        // the working folder was never meant, and tables made there would hide the fault.
-        const bool unknownTipo = source.size() + summary.size() > 0 &&
-                                 database.aliasName().isEmpty() && database.params().isEmpty();
-        if (unknownTipo)
-            return (missing.size() == 1
-                        ? QCoreApplication::translate(
-                              "Schema", "The database %1 has no table %2: it is the working "
-                                        "folder's, used because Tipo in %3 names none "
-                                        "of Standard, Interbase and MSSQL. Correct Tipo rather "
-                                        "than create tables here.")
-                        : QCoreApplication::translate(
-                              "Schema", "The database %1 has no tables %2: it is the working "
-                                        "folder's, used because Tipo in %3 names none "
-                                        "of Standard, Interbase and MSSQL. Correct Tipo rather "
-                                        "than create tables here."))
-                .arg(where, tables, settingsFileName());
+        if (missing.isEmpty())
+            return std::nullopt;
+        const QString fact =
+            (missing.size() == 1
+                 ? QCoreApplication::translate("Schema", "The database %1 has no table %2")
+                 : QCoreApplication::translate("Schema", "The database %1 has no tables %2"))
+                .arg(databaseDescription(database), missing.join(QStringLiteral(", ")));
         // A database without the shop's reductions is a new one, or the wrong one.
-        if (!source.isEmpty())
-            return (missing.size() == 1
-                        ? QCoreApplication::translate(
-                              "Schema",
-                              "The database %1 has no table %2. If it is a new database, create "
-                              "its tables with 'orvek-cli init --with-source'; otherwise check "
-                              "that %3 names the shop's database.")
-                        : QCoreApplication::translate(
-                              "Schema",
-                              "The database %1 has no tables %2. If it is a new database, create "
-                              "its tables with 'orvek-cli init --with-source'; otherwise check "
-                              "that %3 names the shop's database."))
-                .arg(where, tables, settingsFileName());
-        if (!summary.isEmpty())
-            return (summary.size() == 1
-                        ? QCoreApplication::translate("Schema",
-                                                      "The database %1 has no table %2: create "
-                                                      "the summary tables with 'orvek-cli init'.")
-                        : QCoreApplication::translate("Schema",
-                                                      "The database %1 has no tables %2: create "
-                                                      "them with 'orvek-cli init'."))
-                .arg(where, tables);
+        return RuntimeError(source.isEmpty() ? ErrorKind::SummaryTablesMissing
+                                             : ErrorKind::SourceTablesMissing,
+                            fact, detail);
     } catch (const RuntimeError&) {
     }
-    return {};
+    return std::nullopt;
 }

@@ -2,8 +2,11 @@
 // creating what a database lacks.
 #pragma once
 
+#include "db/RuntimeError.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class TDatabase;
@@ -43,10 +46,11 @@ QStringList createMissingSchema(TDatabase& database, SchemaScope scope = SchemaS
 // Firebird server and path, or the ODBC data source's name.
 QString databaseDescription(const TDatabase& database);
 
-// When the open connection lacks any of the four tables a run reads and writes, the sentence
-// naming them and the database, with the orvek-cli init command that creates them; else an
-// empty text. Never throws: a connection that fails here has already said why.
-QString missingTablesAdvice(TDatabase& database);
+// When the open connection lacks any of the four tables a run reads and writes, the error naming
+// them and the database, of kind SourceTablesMissing or SummaryTablesMissing, with detail (the
+// engine's words) after it; else nothing. Never throws: a connection that fails here has
+// already said why.
+std::optional<RuntimeError> missingTablesError(TDatabase& database, const QString& detail);
 
 // Splits a script into statements: each ends with the terminator at the end of a line
 // (";" until a "SET TERM x ;" line makes it x); "-- object: NAME" lines start an object;

@@ -76,12 +76,12 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
     } catch (const Interrupted&) {
         throw;
     } catch (const RuntimeError& error) {
-        // The engine's words name a table it does not know; what the user can do about it is
-        // create the table, and in which database. Our sentence first, the engine's after it.
-        const QString advice = missingTablesAdvice(components.database);
-        if (advice.isEmpty())
-            throw;
-        throw RuntimeError(advice + QLatin1Char('\n') + error.message());
+        // The engine's words name a table it does not know; which tables the database lacks,
+        // and which database it is, are what the user can act on. Ours first, the engine's after.
+        if (std::optional<RuntimeError> missing =
+                missingTablesError(components.database, error.message()))
+            throw *missing;
+        throw;
     }
     return context.report;
 }

@@ -223,10 +223,9 @@ RefazerReport runRefazer(const ExportComponents& components, QDate inicio, QDate
     } catch (const Interrupted&) {
         throw;
     } catch (const RuntimeError& error) {
-        const QString advice = missingTablesAdvice(database);
-        if (advice.isEmpty())
-            throw;
-        throw RuntimeError(error.message() + QLatin1Char('\n') + advice);
+        if (std::optional<RuntimeError> missing = missingTablesError(database, error.message()))
+            throw *missing;
+        throw;
     }
     report.run = context.report;
     for (auto& [key, group] : groups)

@@ -663,13 +663,11 @@ TEST(SqliteConnection, MissingDirectoryOrFileIsAnErrorNamingThePath) {
         database.open();
         FAIL() << "opened a missing file";
     } catch (const RuntimeError& error) {
-        EXPECT_EQ(
-            error.message(),
-            QStringLiteral("The database file %1/Confeccao.db does not exist, nor the Paradox "
-                           "table BR_REDUCAOZ.DB beside it: check Caminho in Vendrake.ini, or "
-                           "create it with 'orvek-cli init' ('orvek-cli init --with-source' also "
-                           "creates the tables the shop's system fills)")
-                .arg(missingDir));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("The database file %1/Confeccao.db does not exist, nor the "
+                                 "Paradox table BR_REDUCAOZ.DB beside it")
+                      .arg(missingDir));
+        EXPECT_EQ(error.kind(), ErrorKind::DatabaseMissing);
     }
     EXPECT_FALSE(QFile::exists(missingDir + "/Confeccao.db")) << "a database was created";
     EXPECT_FALSE(database.connected());

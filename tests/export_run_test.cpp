@@ -47,6 +47,7 @@ struct Outcome {
     std::vector<qint32> reported;
     ExportReport report;
     QString error;
+    ErrorKind errorKind = ErrorKind::Other;
 };
 
 // The skipped items of a report as rows: day, serial, item name, reason.
@@ -98,6 +99,7 @@ protected:
             outcome.count = outcome.report.contador;
         } catch (const RuntimeError& error) {
             outcome.error = error.message();
+            outcome.errorKind = error.kind();
         }
         // However the run ended, its source queries are closed.
         EXPECT_FALSE(mestre.active());
@@ -503,7 +505,7 @@ TEST_P(ExportRun, InjectionAttemptInAnAmountIsRefusedUnexecuted) {
     EXPECT_EQ(db->rows("SELECT Serie FROM OrvekMestre WHERE Serie = 'B'"), Rows{});
 }
 
-TEST_P(ExportRun, MissingTableEndsTheRunNamingTheDatabaseAndTheInitCommand) {
+TEST_P(ExportRun, MissingTableEndsTheRunNamingTheDatabaseAndTheTable) {
     reduction("2024-03-01", "A", "1", "MP-20");
     ASSERT_TRUE(db->exec("DROP TABLE BR_ITENS_RZ"));
     // A Firebird database that lacks the source tables lacks the run lock's table as well: the
@@ -519,10 +521,9 @@ TEST_P(ExportRun, MissingTableEndsTheRunNamingTheDatabaseAndTheInitCommand) {
             ? QStringLiteral("the ODBC data source ") + db->settings().caminho
             : db->settings().caminho;
     EXPECT_EQ(outcome.error.section(u'\n', 0, 0),
-              QStringLiteral("The database %1 has no table BR_ITENS_RZ. If it is a new database, "
-                             "create its tables with 'orvek-cli init --with-source'; otherwise "
-                             "check that Vendrake.ini names the shop's database.")
-                  .arg(database));
+              QStringLiteral("The database %1 has no table BR_ITENS_RZ").arg(database));
+    // The front ends add what to do from the kind: the source tables' advice, not the lock's.
+    EXPECT_EQ(outcome.errorKind, ErrorKind::SourceTablesMissing);
     EXPECT_EQ(count("OrvekMestre"), 0);
 }
 

@@ -416,9 +416,7 @@ TEST_F(ParadoxFolder, TheFolderSelectsItsStorageAndRefusesToChooseBetweenTwo) {
              .arg(dirPath)},
         {"neither", false, nullptr, std::nullopt,
          QStringLiteral("The database file %1/Confeccao.db does not exist, nor the Paradox table "
-                        "BR_REDUCAOZ.DB beside it: check Caminho in Vendrake.ini, or create it "
-                        "with 'orvek-cli init' ('orvek-cli init --with-source' also creates the "
-                        "tables the shop's system fills)")
+                        "BR_REDUCAOZ.DB beside it")
              .arg(dirPath)},
     };
     for (const Case& c : cases) {

@@ -239,12 +239,11 @@ std::unique_ptr<RunLock> FirebirdBackend::lockRun(const RunLockWait& wait) {
                 return nullptr;
             }
             if (missing) {
-                throw RuntimeError(QCoreApplication::translate(
+                throw RuntimeError(ErrorKind::LockTableMissing,
+                                   QCoreApplication::translate(
                                        "FirebirdBackend", "This database lacks the table %1 that "
                                                           "keeps two export runs from writing at "
-                                                          "once. Create it with 'orvek-cli init' "
-                                                          "(or from schema/firebird.sql). Nothing "
-                                                          "was written")
+                                                          "once. Nothing was written")
                                        .arg(QLatin1String(kRunLockTable)));
             }
             throw RuntimeError(text);

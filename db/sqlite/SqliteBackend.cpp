@@ -3,6 +3,7 @@
 #include "db/ConnectionSettings.h"
 #include "db/FileRunLock.h"
 #include "db/RuntimeError.h"
+#include "db/TableNames.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "db/sqlite/SqliteCursor.h"
 #include "db/sqlite/SqliteStatement.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const char* const kDatabaseFileName = "Confeccao.db";
 const int kBusyTimeoutMs = kSqliteBusyTimeoutMs;
 // Between two tries of a step that SQLite does not retry itself.
 const int kBusyRetryMs = 20;
@@ -64,7 +64,7 @@ SqliteBackend::~SqliteBackend() {
 }
 
 QString SqliteBackend::databaseFile(const QStringList& params) {
-    return QDir(standardFolder(params)).filePath(QLatin1String(kDatabaseFileName));
+    return QDir(standardFolder(params)).filePath(kDatabaseFileName);
 }
 
 sqlite3* SqliteBackend::writer() const {
@@ -89,28 +89,14 @@ void SqliteBackend::open() {
             QCoreApplication::translate("SqliteBackend", "The database directory %1 does not exist")
                 .arg(info.path()));
     }
-    // Without a PATH the settings' Tipo named no back-end: the working folder was never meant,
-    // and a database created there would only hide the fault.
-    bool pathGiven = false;
-    paramValue(m_params, QStringLiteral("PATH"), &pathGiven);
-    if (!info.exists() && !pathGiven)
-        throw RuntimeError(
-            QCoreApplication::translate(
-                "SqliteBackend",
-                "The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB "
-                "beside it: the working folder was used because Tipo in %2 names none "
-                "of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than "
-                "create a database here")
-                .arg(m_file, settingsFileName()));
+    // A missing database is never created here: the front ends say whether to correct the
+    // settings or to create it.
     if (!info.exists())
-        throw RuntimeError(
-            QCoreApplication::translate(
-                "SqliteBackend",
-                "The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB "
-                "beside it: check Caminho in %2, or create it with 'orvek-cli init' "
-                "('orvek-cli init --with-source' also creates the tables the shop's system "
-                "fills)")
-                .arg(m_file, settingsFileName()));
+        throw RuntimeError(ErrorKind::DatabaseMissing,
+                           QCoreApplication::translate("SqliteBackend",
+                                                       "The database file %1 does not exist, nor "
+                                                       "the Paradox table BR_REDUCAOZ.DB beside it")
+                               .arg(m_file));
     m_writer = std::make_unique<SqliteConnection>(m_connectionName + QStringLiteral("-writer"),
                                                   m_file, SqliteConnection::Mode::ReadWrite);
     sqlite3* const db = writer();
