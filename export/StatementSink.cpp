@@ -74,8 +74,10 @@ void ExecutingSink::sendBound(TQuery& qComando, const StatementShape& shape, Bou
 void ExecutingSink::flush() {
     if (m_queue.empty())
         return;
-    // Taken whole: when an outcome throws, the statements after it are dropped with this.
-    std::vector<Queued> queued;
+    // Taken whole: when an outcome throws, the statements after it are dropped with this. The
+    // queue keeps the room of the one executed before it, so that a run allocates it once.
+    std::vector<Queued> queued = std::move(m_spare);
+    queued.clear();
     queued.swap(m_queue);
     const auto size = qsizetype(queued.size());
     qsizetype next = 0;
@@ -86,6 +88,8 @@ void ExecutingSink::flush() {
         executeRun(queued, next, end);
         next = end;
     }
+    queued.clear();
+    m_spare = std::move(queued);
 }
 
 void ExecutingSink::executeRun(std::vector<Queued>& queued, qsizetype next, const qsizetype end) {
@@ -93,7 +97,7 @@ void ExecutingSink::executeRun(std::vector<Queued>& queued, qsizetype next, cons
     Backend& backend = m_database.backend();
     const qsizetype limit = shape ? backend.rowsPerBoundBatch() : end - next;
     QStringList texts;
-    std::vector<BoundRow> rows;
+    std::vector<BoundRow>& rows = m_rows;
     while (next < end) {
         const qsizetype chunkEnd = std::min(end, next + std::max<qsizetype>(limit, 1));
         Backend::BoundResult result;

@@ -75,6 +75,8 @@ private:
 
     TDatabase& m_database;
     std::vector<Queued> m_queue;
+    std::vector<Queued> m_spare;
+    std::vector<BoundRow> m_rows;
 };
 
 // Executes nothing: hands each statement's text, exactly as executing it would send it (every

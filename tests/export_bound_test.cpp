@@ -46,7 +46,7 @@ std::vector<Insert> inserts() {
     return {
         {master,
          {day(1), text("M1"), text("001"), text("2D"), integer(100), integer(250), text("42"),
-          text("3"), text("01234.56"), text("098765.43"), text("MP-20")}},
+          text("3"), text("01234.56"), text("098765.43"), text("IMPRESSÃO Ç")}},
         // The largest amounts the columns hold, a counter beyond 64-bit integers, the extreme
         // integers, quotes and an empty text.
         {master,

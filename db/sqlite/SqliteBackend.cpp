@@ -339,6 +339,37 @@ bool SqliteBackend::stepBound(const StatementShape& shape, const BoundRow& row) 
     if (*note == SqliteStatementCache::kNoNote)
         *note = m_days.dayParameter(boundSql(shape, reals));
     const int dayParameter = *note;
+    // The texts as UTF-8, the file's encoding, in one buffer kept between rows: bound as
+    // UTF-16, each would be converted by SQLite in an allocation of its own.
+    m_boundBytes.clear();
+    m_boundSpans.resize(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        m_boundSpans[i] = {0, 0};
+        if (kinds[i] == BoundKind::Integer)
+            continue;
+        const QString& text = row[i].text;
+        const std::size_t start = m_boundBytes.size();
+        bool ascii = true;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+            m_boundBytes.push_back(char(c.unicode()));
+        }
+        if (!ascii) {
+            m_boundBytes.resize(start);
+            const QByteArray utf8 = text.toUtf8();
+            m_boundBytes.append(utf8.constData(), std::size_t(utf8.size()));
+        }
+        m_boundSpans[i] = {start, m_boundBytes.size() - start};
+    }
+    // A pointer into an empty buffer would bind NULL instead of ''.
+    m_boundBytes.push_back('\0');
+    const auto bytesOf = [this](std::size_t i) {
+        return std::string_view(m_boundBytes.data() + m_boundSpans[i].first,
+                                m_boundSpans[i].second);
+    };
     bool dayBound = false;
     const auto fail = [stmt] {
         sqlite3_clear_bindings(stmt);
@@ -346,7 +377,7 @@ bool SqliteBackend::stepBound(const StatementShape& shape, const BoundRow& row) 
     };
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const int index = int(i) + 1;
-        const QString& text = row[i].text;
+        const std::string_view bytes = bytesOf(i);
         int rc = SQLITE_OK;
         switch (kinds[i]) {
         case BoundKind::Integer:
@@ -360,25 +391,19 @@ bool SqliteBackend::stepBound(const StatementShape& shape, const BoundRow& row) 
             }
             [[fallthrough]];
         case BoundKind::Text:
-            // An empty text must bind '' and not NULL, so never a null pointer.
-            rc = sqlite3_bind_text16(stmt, index,
-                                     text.isEmpty() ? static_cast<const void*>(u"") : text.utf16(),
-                                     int(text.size() * 2), SQLITE_STATIC);
+            rc = sqlite3_bind_text(stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
             break;
         case BoundKind::Day:
             if (index == dayParameter) {
                 // What the trigger would have stored, without the row being written twice.
-                m_dayBytes = text.toUtf8();
                 QString refusal;
-                const char* iso = m_days.convert(QByteArrayView(m_dayBytes), refusal);
+                const char* iso = m_days.convert(QByteArrayView(bytes), refusal);
                 if (iso == nullptr)
                     return fail();
                 rc = sqlite3_bind_text(stmt, index, iso, 10, SQLITE_TRANSIENT);
                 dayBound = true;
             } else {
-                rc = sqlite3_bind_text16(
-                    stmt, index, text.isEmpty() ? static_cast<const void*>(u"") : text.utf16(),
-                    int(text.size() * 2), SQLITE_STATIC);
+                rc = sqlite3_bind_text(stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
             }
             break;
         }

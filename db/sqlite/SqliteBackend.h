@@ -90,7 +90,8 @@ private:
     // The prepared texts of the shape bound last, by the reals bits of a row.
     QString m_boundShape;
     QHash<quint64, std::string> m_boundSql;
-    QByteArray m_dayBytes;
+    std::string m_boundBytes;
+    std::vector<std::pair<std::size_t, std::size_t>> m_boundSpans;
     QString m_boundError;
     std::vector<qint64> m_boundIntegers;
     QString m_journalModeBefore;
