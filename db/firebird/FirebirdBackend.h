@@ -3,6 +3,11 @@
 
 #include "db/qtsql/QtSqlBackend.h"
 
+#include <QHash>
+#include <memory>
+
+class QSqlQuery;
+
 // SERVER NAME= is the server's database (host:path, host/port:path or host:alias); USER
 // NAME= and password= are its credentials.
 //
@@ -16,6 +21,7 @@
 class FirebirdBackend final : public QtSqlBackend {
 public:
     explicit FirebirdBackend(const QStringList& params);
+    ~FirebirdBackend() override;
 
     Engine engine() const override { return Engine::Firebird; }
     void setDayPattern(const DayPattern& pattern) override;
@@ -25,6 +31,12 @@ public:
     // wait's limit.
     std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
     int statementsPerBatch() const override;
+    void close() override;
+    // The rows go out in prepared EXECUTE BLOCKs whose parameters are the values, each block
+    // one statement that the server takes or undoes whole. A row whose number the block cannot
+    // carry as the literal would be read (an exponent, more than 18 digits) ends the batch
+    // there, so that its literal text goes alone.
+    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;
@@ -53,4 +65,6 @@ private:
     QString m_dayPatternText;
     // Target tables whose conversion view this database has, found when it opens.
     QStringList m_convertedTargets;
+    // Prepared blocks by their text.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_blocks;
 };
