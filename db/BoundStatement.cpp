@@ -45,6 +45,28 @@ QString StatementShape::render(const BoundRow& row) const {
     return text;
 }
 
+QStringList StatementShape::renderLines(const BoundRow& row) const {
+    static const QString crlf = QStringLiteral("\r\n");
+    QStringList lines{QString()};
+    const auto addPiece = [&](const QString& piece) {
+        qsizetype from = 0;
+        for (qsizetype at = piece.indexOf(crlf); at >= 0; at = piece.indexOf(crlf, from)) {
+            lines.last() += QStringView(piece).mid(from, at - from);
+            lines.append(QString());
+            from = at + 2;
+        }
+        lines.last() += QStringView(piece).mid(from);
+    };
+    addPiece(m_pieces.first());
+    for (std::size_t i = 0; i < m_kinds.size(); ++i) {
+        lines.last() += literal(m_kinds[i], row[i]);
+        addPiece(m_pieces[qsizetype(i) + 1]);
+    }
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 bool StatementShape::isPlainNumber(QStringView text) {
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     qsizetype i = 0;

@@ -62,6 +62,9 @@ public:
 
     // The literal text of one row: byte-equal to the statement the text path sends.
     QString render(const BoundRow& row) const;
+    // The same text as lines, each without its "\r\n": a line ends only where a piece holds
+    // a line break, never inside a value.
+    QStringList renderLines(const BoundRow& row) const;
     // The literal of one value as the statement writes it.
     static QString literal(BoundKind kind, const BoundValue& value);
     // Whether `text` is a plain number literal that Decimal and NumberText values may bind.
