@@ -351,26 +351,45 @@ TEST_P(DatabaseContract, TransactionUndoesARejectedStatementAlone) {
     EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"4"}}));
 }
 
-// Sends rows as the export does: bound, a row the engine left out of a batch alone as its
-// literal text, a row it rejected skipped. Returns how many rows the first call took.
+// Sends rows as the export does: a row whose number is not a plain literal alone as its
+// literal text, the others bound, a row the engine left out of a batch alone as its literal
+// text, a row it rejected skipped. Returns how many rows the first bound call took.
 qsizetype sendBound(Backend& backend, const StatementShape& shape,
                     const std::vector<BoundRow>& rows) {
+    const auto plain = [&shape](const BoundRow& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const BoundKind kind = shape.kinds()[i];
+            if ((kind == BoundKind::Decimal || kind == BoundKind::NumberText) &&
+                !StatementShape::isPlainNumber(row[i].text))
+                return false;
+        }
+        return true;
+    };
+    const auto alone = [&](const BoundRow& row) {
+        try {
+            backend.execute(shape.render(row), {});
+        } catch (const RuntimeError&) {
+        }
+    };
     qsizetype firstTaken = -1;
     std::size_t next = 0;
     while (next < rows.size()) {
+        if (!plain(rows[next])) {
+            alone(rows[next++]);
+            continue;
+        }
+        std::size_t end = next;
+        while (end < rows.size() && plain(rows[end]))
+            ++end;
         const Backend::BoundResult result =
-            backend.executeBound(shape, std::span<const BoundRow>(rows).subspan(next));
+            backend.executeBound(shape, std::span<const BoundRow>(rows).subspan(next, end - next));
         if (firstTaken < 0)
             firstTaken = result.executed;
         next += std::size_t(result.executed);
-        if (next == rows.size())
-            break;
-        if (!result.rejectionFound) {
-            try {
-                backend.execute(shape.render(rows[next]), {});
-            } catch (const RuntimeError&) {
-            }
-        }
+        if (next == end)
+            continue;
+        if (!result.rejectionFound)
+            alone(rows[next]);
         ++next;
     }
     return firstTaken;
@@ -451,8 +470,8 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
     db->exec(QStringLiteral("DELETE FROM OrvekAnalitico"));
 
     database.startTransaction();
-    // The first call takes the rows before 1.5E16 (which Firebird reads as a binary double)
-    // or before the expression 0-5.00 at least.
+    // The first call takes the rows before 1.5E16 at least (which Firebird reads as a binary
+    // double, so sends as literal text).
     EXPECT_GE(sendBound(backend, shape, rows), 5);
     EXPECT_TRUE(database.inTransaction());
     database.commit();
