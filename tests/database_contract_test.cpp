@@ -444,6 +444,12 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
                         serials[n % serials.size()] + QString::number(n), rate, amount));
         ++n;
     }
+    // A day text of two-digit year stands for the day the engine reads, even where the day it
+    // was written from is another (1965 written under yy reads as 2065).
+    rows.push_back(analyticRow(QStringLiteral("15/03/24"), QStringLiteral("Y24"), "1", "1"));
+    rows.back()[0].day = QDate(2024, 3, 15);
+    rows.push_back(analyticRow(QStringLiteral("15/03/65"), QStringLiteral("Y65"), "1", "1"));
+    rows.back()[0].day = QDate(1965, 3, 15);
     // Enough rows for more than one batch of every engine.
     for (int i = 0; i < 250; ++i)
         rows.push_back(analyticRow(

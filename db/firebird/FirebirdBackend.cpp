@@ -215,7 +215,9 @@ struct CarriedValue {
 };
 
 // The values of a row as a block carries them; false when the row must go as literal text.
-bool carry(const StatementShape& shape, const BoundRow& row, std::vector<CarriedValue>* values) {
+// With `days`, a Day goes as its day, which the pattern must read its text as.
+bool carry(const StatementShape& shape, const BoundRow& row, const DayPattern* days,
+           std::vector<CarriedValue>* values) {
     values->resize(row.size());
     for (std::size_t i = 0; i < row.size(); ++i) {
         const BoundValue& value = row[i];
@@ -223,8 +225,14 @@ bool carry(const StatementShape& shape, const BoundRow& row, std::vector<Carried
         switch (shape.kinds()[i]) {
         case BoundKind::Integer:
             break;
-        case BoundKind::Text:
         case BoundKind::Day:
+            if (days != nullptr) {
+                if (!value.day.isValid() || days->read(value.text) != value.day)
+                    return false;
+                break;
+            }
+            [[fallthrough]];
+        case BoundKind::Text:
             if (value.text.size() > kLongestBoundText)
                 return false;
             carried.text = value.text;
@@ -368,6 +376,7 @@ void FirebirdBackend::setDayPattern(const DayPattern& pattern) {
     // An empty order makes ORVEK_DIA refuse every day, as no reading would be right.
     m_dayOrder = pattern.order();
     m_dayPatternText = pattern.text();
+    m_dayPattern = std::make_unique<DayPattern>(pattern);
     if (isOpen())
         storeDayPattern();
 }
@@ -493,6 +502,12 @@ Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
         return QtSqlBackend::executeBound(shape, rows);
     }
     const std::size_t columns = shape.kinds().size();
+    // Reading a day text on the server (the view's trigger and ORVEK_DIA) costs more than the
+    // insert itself; the day the text stands for, checked to be the one the pattern reads,
+    // goes into the table's DATE directly.
+    const DayPattern* days = m_dayPattern && m_dayPattern->valid() ? m_dayPattern.get() : nullptr;
+    if (days != nullptr)
+        head = pieces.first();
     return watched([&]() -> BoundResult {
         std::vector<std::vector<CarriedValue>> carried;
         std::size_t executed = 0;
@@ -505,7 +520,7 @@ Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
             std::vector<CarriedValue> values;
             for (std::size_t r = executed;
                  r < rows.size() && carried.size() < std::size_t(kInsertsPerBlock); ++r) {
-                if (!carry(shape, rows[r], &values))
+                if (!carry(shape, rows[r], days, &values))
                     break;
                 std::vector<qsizetype> nextLongest = longest;
                 std::vector<qsizetype> nextInteger = integerDigits;
@@ -520,9 +535,9 @@ Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
                         nextInteger[c] + nextFraction[c] > 18)
                         fits = false;
                     // A VARCHAR in UTF8 takes four bytes a character, its length and a null flag.
-                    nextRowBytes += shape.kinds()[c] == BoundKind::Integer
-                                        ? 8
-                                        : 4 * declaredLength(nextLongest[c]) + 8;
+                    const bool fixed = shape.kinds()[c] == BoundKind::Integer ||
+                                       (shape.kinds()[c] == BoundKind::Day && days != nullptr);
+                    nextRowBytes += fixed ? 8 : 4 * declaredLength(nextLongest[c]) + 8;
                 }
                 if (!fits || nextRowBytes * qsizetype(carried.size() + 1) > kBlockMessageBytes)
                     break;
@@ -551,8 +566,14 @@ Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
                         declaration += name + QStringLiteral(" INTEGER = ?");
                         insert += QLatin1Char(':') + name;
                         break;
-                    case BoundKind::Text:
                     case BoundKind::Day:
+                        if (days != nullptr) {
+                            declaration += name + QStringLiteral(" DATE = ?");
+                            insert += QLatin1Char(':') + name;
+                            break;
+                        }
+                        [[fallthrough]];
+                    case BoundKind::Text:
                         declaration += QStringLiteral("%1 VARCHAR(%2) CHARACTER SET UTF8 = ?")
                                            .arg(name)
                                            .arg(declaredLength(longest[c]));
@@ -601,6 +622,8 @@ Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
                 for (std::size_t c = 0; c < columns; ++c)
                     if (shape.kinds()[c] == BoundKind::Integer)
                         query->bindValue(parameter++, row[c].integer);
+                    else if (shape.kinds()[c] == BoundKind::Day && days != nullptr)
+                        query->bindValue(parameter++, row[c].day);
                     else
                         query->bindValue(parameter++, carried[r][c].text);
             }

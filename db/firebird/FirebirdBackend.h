@@ -6,6 +6,7 @@
 #include <QHash>
 #include <memory>
 
+class DayPattern;
 class QSqlQuery;
 
 // SERVER NAME= is the server's database (host:path, host/port:path or host:alias); USER
@@ -33,9 +34,11 @@ public:
     int statementsPerBatch() const override;
     void close() override;
     // The rows go out in prepared EXECUTE BLOCKs whose parameters are the values, each block
-    // one statement that the server takes or undoes whole. A row whose number the block cannot
-    // carry as the literal would be read (an exponent, more than 18 digits) ends the batch
-    // there, so that its literal text goes alone.
+    // one statement that the server takes or undoes whole. A day whose text the run's pattern
+    // reads as that day, as ORVEK_DIA would, goes as a DATE straight into the table. A row the
+    // block cannot carry as its literal would be read (a number with an exponent or more than
+    // 18 digits, a day text naming another day or none) ends the batch there, so that its
+    // literal text goes alone.
     BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
 
 protected:
@@ -63,6 +66,8 @@ private:
     QStringList m_params;
     QString m_dayOrder;
     QString m_dayPatternText;
+    // The run's day pattern, which reads day texts as ORVEK_DIA does.
+    std::unique_ptr<DayPattern> m_dayPattern;
     // Target tables whose conversion view this database has, found when it opens.
     QStringList m_convertedTargets;
     // Prepared blocks by their text.
