@@ -428,7 +428,7 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
         {"018", "-0.50"},
         {"-0.00", "0.00"},
         {"1.5E16", "1"},
-        {"25", "0-5.00"},
+        {"25", "2.5"},
         {"12", "9999999999999999.99"},
         {"0.125", "-9999999999999999.99"},
         {"1", "1234.565"},
@@ -455,6 +455,8 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
         rows.push_back(analyticRow(
             QStringLiteral("15/04/2024"), QStringLiteral("S%1").arg(i), QString::number(i % 19),
             QStringLiteral("%1.%2").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'))));
+    // An expression, which the engine computes: sent as literal text.
+    rows.push_back(analyticRow(QStringLiteral("16/04/2024"), QStringLiteral("E"), "25", "0-5.00"));
     const StatementShape shape = analyticShape();
     const QString dump =
         QStringLiteral("SELECT Emissao, Serie, Aliquota, TotalizadorParcial FROM OrvekAnalitico "
@@ -477,7 +479,7 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
 
     database.startTransaction();
     // The first call takes the rows before 1.5E16 at least (which Firebird reads as a binary
-    // double, so sends as literal text).
+    // double, so sends as literal text); the rates and amounts above go bound.
     EXPECT_GE(sendBound(backend, shape, rows), 5);
     EXPECT_TRUE(database.inTransaction());
     database.commit();
