@@ -321,7 +321,9 @@ bool SqliteBackend::stepBound(const StatementShape& shape, const BoundRow& row) 
     if (kinds.size() > 64)
         return false;
     quint64 reals = 0;
-    std::vector<qint64> integers(kinds.size());
+    // Kept between rows: an allocation per row is a measurable part of the insert.
+    std::vector<qint64>& integers = m_boundIntegers;
+    integers.resize(kinds.size());
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         if (kinds[i] == BoundKind::Decimal || kinds[i] == BoundKind::NumberText) {
             if (!isIntegerLiteral(row[i].text, &integers[i]))

@@ -92,6 +92,7 @@ private:
     QHash<quint64, std::string> m_boundSql;
     QByteArray m_dayBytes;
     QString m_boundError;
+    std::vector<qint64> m_boundIntegers;
     QString m_journalModeBefore;
     bool m_throwaway = false;
     bool m_inTransaction = false;
