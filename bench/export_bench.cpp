@@ -416,7 +416,7 @@ int benchmarkSqlite(const DemoDataShape& shape, int repeat) {
     printSide("export:", run, handled);
     printSide("set-based:", setBased, handled);
     printSide("streaming:", streaming, handled);
-    std::printf("ratio export/set-based: %.2f; export/streaming: %.2f (target 1.3); medians of "
+    std::printf("ratio export/set-based: %.2f; export/streaming: %.2f (target 1.2); medians of "
                 "the rounds' own ratios, steadier on a shared machine: %.2f; %.2f\n",
                 median(run) / median(setBased), median(run) / median(streaming),
                 medianRatio(run, setBased), medianRatio(run, streaming));

@@ -56,6 +56,33 @@ Backend::BatchResult Backend::executeBatch(const QStringList& statements) {
     return {};
 }
 
+Backend::BoundResult Backend::executeBound(const StatementShape& shape,
+                                           std::span<const BoundRow> rows) {
+    BoundResult result;
+    if (statementsPerBatch() > 1) {
+        QStringList texts;
+        texts.reserve(qsizetype(rows.size()));
+        for (const BoundRow& row : rows)
+            texts.append(shape.render(row));
+        static_cast<BatchResult&>(result) = executeBatch(texts);
+        return result;
+    }
+    for (const BoundRow& row : rows) {
+        try {
+            execute(shape.render(row), {});
+        } catch (const RuntimeError& error) {
+            // Rejected alone; a failure that ended the transaction ends the batch instead.
+            if (!inTransaction())
+                throw;
+            result.rejectionFound = true;
+            result.rejection = error.message();
+            return result;
+        }
+        ++result.executed;
+    }
+    return result;
+}
+
 QString Backend::exactDecimal(const QString& column) const {
     return column;
 }

@@ -2,6 +2,8 @@
 // choice of back-end from a connection's driver or alias name.
 #pragma once
 
+#include "db/BoundStatement.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -138,6 +140,23 @@ public:
     // execute(). Throws RuntimeError only when the transaction itself was lost: it is then
     // rolled back and inTransaction() is false. By default executes none.
     virtual BatchResult executeBatch(const QStringList& statements);
+    // How many rows of one shape executeBound() is worth handing at once. By default
+    // statementsPerBatch().
+    virtual int rowsPerBoundBatch() const { return statementsPerBatch(); }
+    // What executeBound() kept of its rows: as BatchResult, counted in rows.
+    struct BoundResult : BatchResult {
+        // When rejectionFound, the engine's rejection of the next row as execute() of its
+        // literal text would throw it, if the engine knows it; otherwise empty, and learning
+        // the message means sending that row's literal text again through execute().
+        QString rejection;
+    };
+    // Rows of one shape, executed in order inside the open transaction with their values bound
+    // (each row stored exactly as its literal text, shape.render(row), would store it), in as
+    // few round trips as the engine allows, stopping at the first row the engine rejects (that
+    // row undone alone). Throws RuntimeError only when the transaction itself was lost: it is
+    // then rolled back and inTransaction() is false. By default renders each row's literal
+    // text and goes through executeBatch() when statementsPerBatch() > 1, else execute().
+    virtual BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows);
     // A SELECT with positional date parameters, reading the rows that matched when it
     // opened: statements executed while it is open neither hide rows from it nor add any.
     virtual std::unique_ptr<Cursor> openCursor(const QString& sql,

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
+#include "db/TableNames.h"
 #include "export/ConversionError.h"
 #include "export/ExportPass.h"
 #include "export/PassTransaction.h"
@@ -151,42 +152,88 @@ void configureQOrvekAnalitico(TQuery& query) {
                          });
 }
 
-QString taxSituationLine(const AnalyticRow& row, StatementTexts& texts) {
+namespace {
+
+StatementShape analyticShape(BoundKind aliquota) {
+    static const QString crlf = QStringLiteral("\r\n");
+    static const QString comma = QStringLiteral(", ");
+    return StatementShape(kAnalyticTable, analyticInsertColumns(),
+                          {BoundKind::Day, BoundKind::Text, aliquota, BoundKind::Decimal},
+                          {analyticInsertHead() + crlf, comma, crlf + comma, crlf + comma,
+                           QStringLiteral(")") + crlf});
+}
+
+// The tax-situation code the item's name calls for, or a null string when its rate goes in.
+QString taxSituationCode(const AnalyticRow& row) {
     // The names are compared whole and case-sensitively, in this order. "INENTO ISSQN" is
     // matched exactly as the tool always has; summaries already stored depend on it, so an item
     // named otherwise ("ISENTO ISSQN" too) is classified by its rate.
     if (row.descricao == u"ISENTO ICMS")
-        return QStringLiteral(", 'T'");
+        return QStringLiteral("T");
     if (row.descricao == u"NÃO TRIBUTADO ICMS")
-        return QStringLiteral(", 'N'");
+        return QStringLiteral("N");
     if (row.descricao == u"SUBSTITUIÇÃO TRIBUTÁRIA ICMS")
-        return QStringLiteral(", 'F'");
+        return QStringLiteral("F");
     if (row.descricao == u"INENTO ISSQN")
-        return QStringLiteral(", 'ISS'");
+        return QStringLiteral("ISS");
     if (row.descricaoRZ == u"3. CANCELAMENTO ICMS")
-        return QStringLiteral(", 'CANC'");
+        return QStringLiteral("CANC");
     if (row.descricaoRZ == u"4. DESCONTO ICMS")
-        return QStringLiteral(", 'DESC'");
+        return QStringLiteral("DESC");
+    return QString();
+}
+
+} // namespace
+
+const StatementShape& analyticCodeShape() {
+    static const StatementShape shape = analyticShape(BoundKind::Text);
+    return shape;
+}
+
+const StatementShape& analyticRateShape() {
+    static const StatementShape shape = analyticShape(BoundKind::NumberText);
+    return shape;
+}
+
+QString taxSituationLine(const AnalyticRow& row, StatementTexts& texts) {
+    const QString code = taxSituationCode(row);
+    if (!code.isNull())
+        return QStringLiteral(", '") % code % QStringLiteral("'");
     return inColumn("Aliquota", [&] { return texts.rateLine(row.aliquota); });
 }
 
-bool analyticStatement(const AnalyticRow& row, StatementTexts& texts, QStringList& lines,
-                       QString* refusal) {
-    lines.clear();
-    lines.append(analyticInsertHead());
-    lines.append(texts.daySerialLine(row.dataMovimento, row.serial));
+bool analyticValues(const AnalyticRow& row, StatementTexts& texts, BoundRow& values,
+                    const StatementShape** shape, QString* refusal) {
+    values.resize(4);
+    values[0].text = texts.dayText(row.dataMovimento);
+    values[0].day = row.dataMovimento;
+    values[1].text = row.serial;
     // Built before the amount: a rate that is not a number ends the run even when the amount
     // would have been refused too.
-    lines.append(taxSituationLine(row, texts));
-    QString value;
+    values[2].text = taxSituationCode(row);
+    if (values[2].text.isNull()) {
+        values[2].text = inColumn("Aliquota", [&] { return texts.rate(row.aliquota); });
+        *shape = &analyticRateShape();
+    } else {
+        *shape = &analyticCodeShape();
+    }
     try {
-        value = amount(row.valor);
+        values[3].text = amount(row.valor);
     } catch (const ConversionError& error) {
         if (refusal)
             *refusal = skippedItemReason(ValueRefusal(QStringLiteral("Valor"), error.message()));
         return false;
     }
-    lines.append(QStringLiteral(", ") % value % QStringLiteral(")"));
+    return true;
+}
+
+bool analyticStatement(const AnalyticRow& row, StatementTexts& texts, QStringList& lines,
+                       QString* refusal) {
+    BoundRow values;
+    const StatementShape* shape = nullptr;
+    if (!analyticValues(row, texts, values, &shape, refusal))
+        return false;
+    lines = shape->renderLines(values);
     return true;
 }
 
@@ -205,6 +252,8 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
     SummaryKeyCheck keyCheck(context.settings);
     GroupLedger groups;
     AnalyticRow row;
+    BoundRow values;
+    const StatementShape* shape = nullptr;
     QString refusal;
     // Whether the item's statement is built; false with the reason in refusal when the item is
     // skipped unsent.
@@ -216,7 +265,7 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
             return false;
         }
         try {
-            return analyticStatement(row, texts, qComando->sql(), &refusal);
+            return analyticValues(row, texts, values, &shape, &refusal);
         } catch (const ValueRefusal& refused) {
             throw ConversionError(itemRefusalMessage(key, row.descricao, refused));
         }
@@ -225,8 +274,8 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
         while (!qOrvekAnalitico.eof()) {
             fields.read(row);
             if (build(fields.key(row))) {
-                context.statements.send(
-                    *qComando,
+                context.statements.sendBound(
+                    *qComando, *shape, std::move(values),
                     [&context, &groups,
                      item = SkippedItem{row.dataMovimento, row.serial, row.descricao, QString()}](
                         const RuntimeError* rejection) mutable {

@@ -2,6 +2,8 @@
 // item of the run's days, for the days and printers that have no analytic row yet.
 #pragma once
 
+#include "db/BoundStatement.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,14 @@ QString taxSituationLine(const AnalyticRow& row, StatementTexts& texts);
 // column. Throws ValueRefusal when the rate is needed and is not a number.
 bool analyticStatement(const AnalyticRow& row, StatementTexts& texts, QStringList& lines,
                        QString* refusal = nullptr);
+
+// The shapes of the OrvekAnalitico insert: Aliquota a quoted tax-situation code, or a rate.
+const StatementShape& analyticCodeShape();
+const StatementShape& analyticRateShape();
+// What analyticStatement() does, as values: sets *shape to the shape they go with and returns
+// true, or returns false with the reason in *refusal when given.
+bool analyticValues(const AnalyticRow& row, StatementTexts& texts, BoundRow& values,
+                    const StatementShape** shape, QString* refusal = nullptr);
 
 // Sends the analytic insert of every item qOrvekAnalitico selects for the run's days to
 // context.statements, counting each item in context, skipped ones too. An item whose insert the

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RuntimeError.h"
+#include "db/TableNames.h"
 #include "export/ExportPass.h"
 #include "export/PassTransaction.h"
 #include "export/SourceRowRefusal.h"
@@ -87,29 +88,50 @@ void configureQOrvekMestre(TQuery& query) {
                          });
 }
 
-void masterStatement(const MasterRow& row, TContarRegistro& contarRegistro, StatementTexts& texts,
-                     QStringList& lines) {
+const StatementShape& masterShape() {
+    static const QString crlf = QStringLiteral("\r\n");
+    static const QString comma = QStringLiteral(", ");
+    static const QString nextLine = crlf + comma;
+    static const StatementShape shape(
+        kMasterTable, masterInsertColumns(),
+        {BoundKind::Day, BoundKind::Text, BoundKind::Text, BoundKind::Text, BoundKind::Integer,
+         BoundKind::Integer, BoundKind::Decimal, BoundKind::Decimal, BoundKind::Decimal,
+         BoundKind::Decimal, BoundKind::Text},
+        {masterInsertHead() + crlf, comma, nextLine, nextLine, comma, comma, comma, comma, nextLine,
+         nextLine, nextLine, QStringLiteral(")") + crlf});
+    return shape;
+}
+
+void masterValues(const MasterRow& row, TContarRegistro& contarRegistro, StatementTexts& texts,
+                  BoundRow& values) {
     const RegionalSettings& settings = texts.settings();
-    lines.clear();
-    lines.append(masterInsertHead());
-    lines.append(texts.daySerialLine(row.dataMovimento, row.serial));
+    values.resize(11);
+    values[0].text = texts.dayText(row.dataMovimento);
+    values[0].day = row.dataMovimento;
+    values[1].text = row.serial;
     contarRegistro.SetCasasDecimais(3);
     contarRegistro.SetAnterior(inColumn("N_CAIXA", [&] { return readInteger(row.nCaixa); }));
-    lines.append(QStringLiteral(", ") % quotedText(contarRegistro.Novo()));
-    lines.append(QStringLiteral(", '2D', ") % integerText(row.cooInicial) % QStringLiteral(", ") %
-                 integerText(row.cooFinal) % QStringLiteral(", ") %
-                 inColumn(
-                     "Reducoes", [&] { return counterNumber(row.reducoes, settings); }) %
-                 QStringLiteral(", ") %
-                 inColumn(
-                     "Reinicio", [&] { return counterNumber(row.reinicio, settings); }));
-    lines.append(QStringLiteral(", ") %
-                 inColumn(
-                     "VendaBruta", [&] { return zeroPrefixedAmount(row.vendaBruta); }));
-    lines.append(QStringLiteral(", ") % inColumn("TotalizadorGeral", [&] {
-                     return zeroPrefixedAmount(row.totalizadorGeral);
-                 }));
-    lines.append(QStringLiteral(", ") % quotedText(row.modelo) % QStringLiteral(")"));
+    values[2].text = contarRegistro.Novo();
+    static const QString modeloFiscal = QStringLiteral("2D");
+    values[3].text = modeloFiscal;
+    values[4].integer = row.cooInicial;
+    values[5].integer = row.cooFinal;
+    values[6].text = inColumn(
+        "Reducoes", [&] { return counterNumber(row.reducoes, settings); });
+    values[7].text = inColumn(
+        "Reinicio", [&] { return counterNumber(row.reinicio, settings); });
+    values[8].text = inColumn(
+        "VendaBruta", [&] { return zeroPrefixedAmount(row.vendaBruta); });
+    values[9].text =
+        inColumn("TotalizadorGeral", [&] { return zeroPrefixedAmount(row.totalizadorGeral); });
+    values[10].text = row.modelo;
+}
+
+void masterStatement(const MasterRow& row, TContarRegistro& contarRegistro, StatementTexts& texts,
+                     QStringList& lines) {
+    BoundRow values;
+    masterValues(row, contarRegistro, texts, values);
+    lines = masterShape().renderLines(values);
 }
 
 void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassContext& context) {
@@ -126,6 +148,8 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
     MasterRow row;
+    const StatementShape& shape = masterShape();
+    BoundRow values;
     // A row the engine rejects ends the run, after the rows before it; the count and the
     // report go only as far as the rows the engine took.
     const auto outcome = [&context](const RuntimeError* rejection, QDate day,
@@ -149,13 +173,13 @@ void runMasterPass(TQuery& qOrvekMestre, TContarRegistro& contarRegistro, PassCo
             }
             try {
                 keyCheck.check(key, "DATA_MOVIMENTO", "SERIAL");
-                masterStatement(row, contarRegistro, texts, qComando->sql());
+                masterValues(row, contarRegistro, texts, values);
             } catch (const ValueRefusal& refusal) {
                 throw ConversionError(reductionRefusalMessage(key, refusal));
             }
-            context.statements.send(*qComando,
-                                    [&outcome, day = row.dataMovimento, serial = row.serial](
-                                        const RuntimeError* r) { outcome(r, day, serial); });
+            context.statements.sendBound(*qComando, shape, std::move(values),
+                                         [&outcome, day = row.dataMovimento, serial = row.serial](
+                                             const RuntimeError* r) { outcome(r, day, serial); });
             if (transaction)
                 transaction->rowWritten();
             context.checkInterruption();

@@ -2,6 +2,8 @@
 // no master row yet.
 #pragma once
 
+#include "db/BoundStatement.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,14 @@ struct MasterRow {
 // anything else would become part of the statement).
 void masterStatement(const MasterRow& row, TContarRegistro& contarRegistro, StatementTexts& texts,
                      QStringList& lines);
+
+// The shape of the OrvekMestre insert: the lines masterStatement() writes, one value for each of
+// the eleven columns.
+const StatementShape& masterShape();
+// Replaces values with the row's values for masterShape(), converted and checked, in the same
+// order, as masterStatement() does, and throwing as it does.
+void masterValues(const MasterRow& row, TContarRegistro& contarRegistro, StatementTexts& texts,
+                  BoundRow& values);
 
 // Sends the master insert of every reduction qOrvekMestre selects for the run's days to
 // context.statements, counting each in context. Any error ends the pass after committing the rows

@@ -30,7 +30,7 @@ void ExecutingSink::send(TQuery& qComando, Outcome outcome) {
         if (batchSize > 1) {
             PositionalSql sql = toPositional(qComando.statementText());
             if (sql.paramNames.isEmpty()) {
-                m_queue.push_back({std::move(sql.text), std::move(outcome)});
+                m_queue.push_back({std::move(sql.text), nullptr, {}, std::move(outcome)});
                 if (qsizetype(m_queue.size()) >= batchSize)
                     flush();
                 return;
@@ -41,22 +41,81 @@ void ExecutingSink::send(TQuery& qComando, Outcome outcome) {
     executeAndReport(outcome, [&qComando] { qComando.execSQL(); });
 }
 
+void StatementSink::sendBound(TQuery& qComando, const StatementShape& shape, BoundRow row,
+                              Outcome outcome) {
+    QString text = shape.render(row);
+    // The query writes a line break after its last line.
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    qComando.sql() = QStringList{std::move(text)};
+    send(qComando, std::move(outcome));
+}
+
+void ExecutingSink::sendBound(TQuery& qComando, const StatementShape& shape, BoundRow row,
+                              Outcome outcome) {
+    if (qComando.database() == &m_database && m_database.inTransaction()) {
+        const int batchSize = m_database.backend().rowsPerBoundBatch();
+        bool plain = batchSize > 1;
+        for (qsizetype i = 0; plain && i < shape.valueCount(); ++i) {
+            const BoundKind kind = shape.kinds()[std::size_t(i)];
+            if (kind == BoundKind::Decimal || kind == BoundKind::NumberText)
+                plain = StatementShape::isPlainNumber(row[std::size_t(i)].text);
+        }
+        if (plain) {
+            m_queue.push_back({QString(), &shape, std::move(row), std::move(outcome)});
+            if (qsizetype(m_queue.size()) >= batchSize)
+                flush();
+            return;
+        }
+    }
+    StatementSink::sendBound(qComando, shape, std::move(row), std::move(outcome));
+}
+
 void ExecutingSink::flush() {
     if (m_queue.empty())
         return;
-    // Taken whole: when an outcome throws, the statements after it are dropped with this.
-    std::vector<Queued> queued;
+    // Taken whole: when an outcome throws, the statements after it are dropped with this. The
+    // queue keeps the room of the one executed before it, so that a run allocates it once.
+    std::vector<Queued> queued = std::move(m_spare);
+    queued.clear();
     queued.swap(m_queue);
     const auto size = qsizetype(queued.size());
     qsizetype next = 0;
-    QStringList texts;
     while (next < size) {
-        texts.clear();
-        for (qsizetype i = next; i < size; ++i)
-            texts.append(queued[std::size_t(i)].text);
-        Backend::BatchResult result;
+        qsizetype end = next + 1;
+        while (end < size && queued[std::size_t(end)].shape == queued[std::size_t(next)].shape)
+            ++end;
+        executeRun(queued, next, end);
+        next = end;
+    }
+    queued.clear();
+    m_spare = std::move(queued);
+}
+
+void ExecutingSink::executeRun(std::vector<Queued>& queued, qsizetype next, const qsizetype end) {
+    const StatementShape* const shape = queued[std::size_t(next)].shape;
+    Backend& backend = m_database.backend();
+    const qsizetype limit = shape ? backend.rowsPerBoundBatch() : end - next;
+    QStringList texts;
+    std::vector<BoundRow>& rows = m_rows;
+    while (next < end) {
+        const qsizetype chunkEnd = std::min(end, next + std::max<qsizetype>(limit, 1));
+        Backend::BoundResult result;
         try {
-            result = m_database.backend().executeBatch(texts);
+            if (shape) {
+                rows.clear();
+                for (qsizetype i = next; i < chunkEnd; ++i)
+                    rows.push_back(std::move(queued[std::size_t(i)].row));
+                result = backend.executeBound(*shape, rows);
+                // Rows not kept are sent again alone, as their literal text.
+                for (qsizetype i = next + result.executed; i < chunkEnd; ++i)
+                    queued[std::size_t(i)].row = std::move(rows[std::size_t(i - next)]);
+            } else {
+                texts.clear();
+                for (qsizetype i = next; i < chunkEnd; ++i)
+                    texts.append(queued[std::size_t(i)].text);
+                static_cast<Backend::BatchResult&>(result) = backend.executeBatch(texts);
+            }
         } catch (const RuntimeError& lost) {
             // The transaction has ended, and with it the batch: the first statement meets the
             // failure, as it would have sent alone; whatever follows goes alone.
@@ -66,13 +125,19 @@ void ExecutingSink::flush() {
         for (qsizetype i = 0; i < result.executed; ++i)
             queued[std::size_t(next + i)].outcome(nullptr);
         next += result.executed;
-        if (next == size)
-            break;
-        if (result.rejectionFound)
-            sendAlone(queued[std::size_t(next++)]);
-        else
-            while (next < size)
+        if (next == chunkEnd)
+            continue;
+        if (result.rejectionFound) {
+            if (!result.rejection.isEmpty()) {
+                const RuntimeError rejection(result.rejection);
+                queued[std::size_t(next++)].outcome(&rejection);
+            } else {
                 sendAlone(queued[std::size_t(next++)]);
+            }
+        } else {
+            while (next < chunkEnd)
+                sendAlone(queued[std::size_t(next++)]);
+        }
     }
 }
 
@@ -81,7 +146,8 @@ void ExecutingSink::sendAlone(const Queued& statement) {
         statement.outcome,
         [&] {
             m_database.open();
-            m_database.backend().execute(statement.text, {});
+            m_database.backend().execute(
+                statement.shape ? statement.shape->render(statement.row) : statement.text, {});
         });
 }
 

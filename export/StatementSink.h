@@ -2,6 +2,8 @@
 // that executes nothing, for a dry run.
 #pragma once
 
+#include "db/BoundStatement.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -26,6 +28,11 @@ public:
     // is called once it has been executed, the outcomes of all statements in the order they
     // were sent, and at the latest by the next flush(). Throws what an outcome throws.
     virtual void send(TQuery& qComando, Outcome outcome) = 0;
+    // Sends one row of `shape` (which must outlive the next flush()) as send() does the
+    // statement of its literal text, shape.render(row), through qComando. By default that text
+    // is what goes.
+    virtual void sendBound(TQuery& qComando, const StatementShape& shape, BoundRow row,
+                           Outcome outcome);
     // Executes every statement still queued and reports their outcomes. A pass calls it before
     // each commit and on every way out. Throws what an outcome throws.
     virtual void flush() {}
@@ -46,19 +53,30 @@ public:
 
     bool executes() const override { return true; }
     void send(TQuery& qComando, Outcome outcome) override;
+    // Inside the transaction, on an engine that binds, the row is queued with its values; a
+    // row whose numbers are not all plain literals goes as its literal text, so that the
+    // engine computes or refuses it as it always has.
+    void sendBound(TQuery& qComando, const StatementShape& shape, BoundRow row,
+                   Outcome outcome) override;
     void flush() override;
 
 private:
     struct Queued {
-        QString text;
+        QString text;                         // when shape is nullptr
+        const StatementShape* shape{nullptr}; // a bound row otherwise
+        BoundRow row;
         Outcome outcome;
     };
 
     // Executes one queued statement by itself, as TQuery::execSQL would, and reports it.
     void sendAlone(const Queued& statement);
+    // Executes the queued statements [next, end), all texts or all rows of one shape.
+    void executeRun(std::vector<Queued>& queued, qsizetype next, qsizetype end);
 
     TDatabase& m_database;
     std::vector<Queued> m_queue;
+    std::vector<Queued> m_spare;
+    std::vector<BoundRow> m_rows;
 };
 
 // Executes nothing: hands each statement's text, exactly as executing it would send it (every

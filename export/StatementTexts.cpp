@@ -34,3 +34,20 @@ const QString& StatementTexts::rateLine(const QString& aliquota) {
         m_rates.clear();
     return *m_rates.insert(aliquota, QStringLiteral(", ") % rateNumber(aliquota, m_settings));
 }
+
+const QString& StatementTexts::dayText(QDate day) {
+    if (m_dayText.isNull() || day != m_textDay) {
+        m_textDay = day;
+        m_dayText = dateText(day, m_settings);
+    }
+    return m_dayText;
+}
+
+const QString& StatementTexts::rate(const QString& aliquota) {
+    const auto known = m_rateNumbers.constFind(aliquota);
+    if (known != m_rateNumbers.constEnd())
+        return *known;
+    if (m_rateNumbers.size() >= kMaxRates)
+        m_rateNumbers.clear();
+    return *m_rateNumbers.insert(aliquota, rateNumber(aliquota, m_settings));
+}

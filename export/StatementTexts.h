@@ -22,6 +22,13 @@ public:
     // ", " and the rate number of aliquota. Throws ConversionError when aliquota is not a number.
     const QString& rateLine(const QString& aliquota);
 
+    // The unquoted date text of day.
+    const QString& dayText(QDate day);
+
+    // The rate number of aliquota, unquoted. Throws ConversionError when aliquota is not a
+    // number.
+    const QString& rate(const QString& aliquota);
+
 private:
     RegionalSettings m_settings;
     QDate m_day;
@@ -29,4 +36,7 @@ private:
     QString m_serial;
     QString m_daySerialLine;
     QHash<QString, QString> m_rates;
+    QDate m_textDay;
+    QString m_dayText;
+    QHash<QString, QString> m_rateNumbers;
 };

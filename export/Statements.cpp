@@ -1,5 +1,7 @@
 #include "export/Statements.h"
 
+#include "db/TableNames.h"
+
 // Each text is the lines the tool sends, kept apart from the code that binds and sends them so
 // that a reader can compare a statement with the one in a log. Values go in where each is used.
 
@@ -36,10 +38,28 @@ QStringList qOrvekMestreSql() {
            };
 }
 
+namespace {
+
+QString insertHead(QLatin1String table, const QStringList& columns) {
+    return QStringLiteral("INSERT INTO ") + table + QLatin1Char('(') +
+           columns.join(QStringLiteral(", ")) + QStringLiteral(") Values(");
+}
+
+} // namespace
+
+const QStringList& masterInsertColumns() {
+    static const QStringList columns{
+        QStringLiteral("Emissao"),     QStringLiteral("Serie"),
+        QStringLiteral("Equipamento"), QStringLiteral("ModeloFiscal"),
+        QStringLiteral("COOInicial"),  QStringLiteral("COOFinal"),
+        QStringLiteral("Reducoes"),    QStringLiteral("Reinicio"),
+        QStringLiteral("VendaBruta"),  QStringLiteral("TotalizadorGeral"),
+        QStringLiteral("ModeloECF")};
+    return columns;
+}
+
 const QString& masterInsertHead() {
-    static const QString head = QStringLiteral(
-        "INSERT INTO OrvekMestre(Emissao, Serie, Equipamento, ModeloFiscal, COOInicial, COOFinal, "
-        "Reducoes, Reinicio, VendaBruta, TotalizadorGeral, ModeloECF) Values(");
+    static const QString head = insertHead(kMasterTable, masterInsertColumns());
     return head;
 }
 
@@ -66,9 +86,15 @@ QStringList qOrvekAnaliticoSql() {
     };
 }
 
+const QStringList& analyticInsertColumns() {
+    static const QStringList columns{QStringLiteral("Emissao"), QStringLiteral("Serie"),
+                                     QStringLiteral("Aliquota"),
+                                     QStringLiteral("TotalizadorParcial")};
+    return columns;
+}
+
 const QString& analyticInsertHead() {
-    static const QString head = QStringLiteral(
-        "INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) Values(");
+    static const QString head = insertHead(kAnalyticTable, analyticInsertColumns());
     return head;
 }
 

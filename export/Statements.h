@@ -11,6 +11,8 @@ QStringList qOrvekMestreSql();
 // and restart counters, gross sales, grand total, in that order; NULL when the reduction lacks
 // one), for other readers of the same values. The last line ends without a comma.
 QStringList masterItemColumns();
+// The columns each master insert fills, in the order its values come.
+const QStringList& masterInsertColumns();
 // The first line of each master insert, up to "Values(".
 const QString& masterInsertHead();
 
@@ -19,6 +21,8 @@ QStringList qOrvekAnaliticoSql();
 // The condition on a BR_ITENS_RZ row that makes it one of the pass's items (it carries a rate, or
 // is the cancellation or discount total), for other readers that must select the same items.
 QString analyticItemCondition();
+// The columns each analytic insert fills, in the order its values come.
+const QStringList& analyticInsertColumns();
 // The first line of each analytic insert, up to "Values(".
 const QString& analyticInsertHead();
 

@@ -16,13 +16,13 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
   libqt6sql6-ibase libqt6sql6-odbc tdsodbc
-  libsqlite3-dev sqlite3 firebird-dev pxlib-dev
+  libsqlite3-dev sqlite3 firebird-dev pxlib-dev unixodbc-dev
 )
 test_packages=(
   clang-format libgtest-dev qt6-base-private-dev
   libqt6sql6-sqlite
   clang libclang-rt-dev
-  unixodbc unixodbc-dev odbc-postgresql postgresql
+  unixodbc odbc-postgresql postgresql
   firebird3.0-server firebird3.0-utils
   xvfb xauth poppler-utils
   file lintian desktop-file-utils appstream man-db

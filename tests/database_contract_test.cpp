@@ -1,4 +1,6 @@
 // The data access contract, run once on every back-end the environment offers.
+#include "db/Backend.h"
+#include "db/BoundStatement.h"
 #include "db/Database.h"
 #include "db/DayPattern.h"
 #include "db/Query.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
+#include <span>
 
 namespace {
 
@@ -353,6 +356,159 @@ TEST_P(DatabaseContract, TransactionUndoesARejectedStatementAlone) {
     // Without a transaction each statement takes effect on its own.
     execSQL(good);
     EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"4"}}));
+}
+
+// Sends rows as the export does: a row whose number is not a plain literal alone as its
+// literal text, the others bound, a row the engine left out of a batch alone as its literal
+// text, a row it rejected skipped. Returns how many rows the first bound call took.
+qsizetype sendBound(Backend& backend, const StatementShape& shape,
+                    const std::vector<BoundRow>& rows) {
+    const auto plain = [&shape](const BoundRow& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const BoundKind kind = shape.kinds()[i];
+            if ((kind == BoundKind::Decimal || kind == BoundKind::NumberText) &&
+                !StatementShape::isPlainNumber(row[i].text))
+                return false;
+        }
+        return true;
+    };
+    const auto alone = [&](const BoundRow& row) {
+        try {
+            backend.execute(shape.render(row), {});
+        } catch (const RuntimeError&) {
+        }
+    };
+    qsizetype firstTaken = -1;
+    std::size_t next = 0;
+    while (next < rows.size()) {
+        if (!plain(rows[next])) {
+            alone(rows[next++]);
+            continue;
+        }
+        std::size_t end = next;
+        while (end < rows.size() && plain(rows[end]))
+            ++end;
+        const Backend::BoundResult result =
+            backend.executeBound(shape, std::span<const BoundRow>(rows).subspan(next, end - next));
+        if (firstTaken < 0)
+            firstTaken = result.executed;
+        next += std::size_t(result.executed);
+        if (next == end)
+            continue;
+        if (!result.rejectionFound)
+            alone(rows[next]);
+        ++next;
+    }
+    return firstTaken;
+}
+
+StatementShape analyticShape() {
+    return StatementShape(
+        QStringLiteral("OrvekAnalitico"),
+        {QStringLiteral("Emissao"), QStringLiteral("Serie"), QStringLiteral("Aliquota"),
+         QStringLiteral("TotalizadorParcial")},
+        {BoundKind::Day, BoundKind::Text, BoundKind::NumberText, BoundKind::Decimal},
+        {QStringLiteral("INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, "
+                        "TotalizadorParcial) Values("),
+         QStringLiteral(", "), QStringLiteral(", "), QStringLiteral(", "), QStringLiteral(")")});
+}
+
+BoundRow analyticRow(const QString& dayText, const QString& serial, const QString& rate,
+                     const QString& amount) {
+    BoundRow row(4);
+    row[0].text = dayText;
+    row[0].day = QDate::fromString(dayText, QStringLiteral("dd/MM/yyyy"));
+    row[1].text = serial;
+    row[2].text = rate;
+    row[3].text = amount;
+    return row;
+}
+
+TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
+    // The numbers whose stored form depends on how the engine reads the literal: a rate into
+    // the text column Aliquota is the engine's text of the number; an amount is its exact
+    // value; 0-5.00 is an expression, computed by the engine.
+    const std::vector<std::pair<QString, QString>> values = {
+        {"18", "30.00"},
+        {"7.5", "7.50"},
+        {"7.50", "0.5"},
+        {"018", "-0.50"},
+        {"-0.00", "0.00"},
+        {"1.5E16", "1"},
+        {"25", "2.5"},
+        {"12", "9999999999999999.99"},
+        {"0.125", "-9999999999999999.99"},
+        {"1", "1234.565"},
+        {"2147483648", "1500"},
+        {"-3", "000123.4"},
+    };
+    const QStringList serials = {"ABC", "O'B", "Ação", "", "X'Y'Z", "ECF-01"};
+    std::vector<BoundRow> rows;
+    int n = 0;
+    for (const auto& [rate, amount] : values) {
+        rows.push_back(
+            analyticRow(QStringLiteral("%1/03/2024").arg(1 + n % 28, 2, 10, QLatin1Char('0')),
+                        serials[n % serials.size()] + QString::number(n), rate, amount));
+        ++n;
+    }
+    // A day text of two-digit year stands for the day the engine reads, even where the day it
+    // was written from is another (1965 written under yy reads as 2065).
+    rows.push_back(analyticRow(QStringLiteral("15/03/24"), QStringLiteral("Y24"), "1", "1"));
+    rows.back()[0].day = QDate(2024, 3, 15);
+    rows.push_back(analyticRow(QStringLiteral("15/03/65"), QStringLiteral("Y65"), "1", "1"));
+    rows.back()[0].day = QDate(1965, 3, 15);
+    // Enough rows for more than one batch of every engine.
+    for (int i = 0; i < 250; ++i)
+        rows.push_back(analyticRow(
+            QStringLiteral("15/04/2024"), QStringLiteral("S%1").arg(i), QString::number(i % 19),
+            QStringLiteral("%1.%2").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'))));
+    // An expression, which the engine computes: sent as literal text.
+    rows.push_back(analyticRow(QStringLiteral("16/04/2024"), QStringLiteral("E"), "25", "0-5.00"));
+    const StatementShape shape = analyticShape();
+    const QString dump =
+        QStringLiteral("SELECT Emissao, Serie, Aliquota, TotalizadorParcial FROM OrvekAnalitico "
+                       "ORDER BY Serie, Emissao, Aliquota, TotalizadorParcial");
+    TDatabase& database = db->database();
+    Backend& backend = database.backend();
+
+    database.startTransaction();
+    for (const BoundRow& row : rows) {
+        try {
+            backend.execute(shape.render(row), {});
+        } catch (const RuntimeError&) {
+            // Refused as literal text (1.5E16 as an amount on some engines): refused bound too.
+        }
+    }
+    database.commit();
+    const Rows literal = db->rows(dump);
+    ASSERT_GE(literal.size(), std::size_t(250));
+    db->exec(QStringLiteral("DELETE FROM OrvekAnalitico"));
+
+    database.startTransaction();
+    // The first call takes the rows before 1.5E16 at least (which Firebird reads as a binary
+    // double, so sends as literal text); the rates and amounts above go bound.
+    EXPECT_GE(sendBound(backend, shape, rows), 5);
+    EXPECT_TRUE(database.inTransaction());
+    database.commit();
+    EXPECT_EQ(db->rows(dump), literal);
+}
+
+TEST_P(DatabaseContract, ABoundBatchWithARejectedRowKeepsTheOthers) {
+    const StatementShape shape = analyticShape();
+    std::vector<BoundRow> rows;
+    for (int i = 0; i < 150; ++i)
+        rows.push_back(
+            analyticRow(i == 97 ? QStringLiteral("31/02/2024") : QStringLiteral("15/03/2024"),
+                        QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("18"),
+                        QStringLiteral("1.00")));
+    TDatabase& database = db->database();
+    database.startTransaction();
+    sendBound(database.backend(), shape, rows);
+    EXPECT_TRUE(database.inTransaction());
+    database.commit();
+    EXPECT_EQ(db->rows("SELECT COUNT(*), MIN(Serie), MAX(Serie) FROM OrvekAnalitico"),
+              (Rows{{"149", "S000", "S149"}}));
+    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico WHERE Serie = 'S097'"), (Rows{{"0"}}));
 }
 
 TEST_P(DatabaseContract, ATransactionThatCannotBeKeptIsTakenBackAndSaysSo) {

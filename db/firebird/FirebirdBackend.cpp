@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -14,6 +15,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <ibase.h>
 
@@ -180,6 +182,97 @@ QString typeName(int type, int length, int scale) {
     }
 }
 
+// A parametrised block's message and text stay below Firebird 3's 64 KiB for each.
+constexpr qsizetype kBlockMessageBytes = 60000;
+// A text value longer than this goes as literal text: its parameter would pass the 32 KiB of a
+// VARCHAR in UTF8.
+constexpr qsizetype kLongestBoundText = 4000;
+
+// A plain number literal taken apart: *integer without leading zeros, *fraction as written.
+// False for what a block cannot carry as Firebird reads the literal: an exponent (a DOUBLE
+// PRECISION literal) or more than 18 digits.
+bool exactNumber(const QString& literal, bool* negative, QString* integer, QString* fraction) {
+    if (literal.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return false;
+    QStringView rest(literal);
+    *negative = rest.startsWith(QLatin1Char('-'));
+    if (*negative)
+        rest = rest.mid(1);
+    const qsizetype point = rest.indexOf(QLatin1Char('.'));
+    QStringView whole = point >= 0 ? rest.left(point) : rest;
+    while (whole.startsWith(QLatin1Char('0')))
+        whole = whole.mid(1);
+    *integer = whole.toString();
+    *fraction = point >= 0 ? rest.mid(point + 1).toString() : QString();
+    return integer->size() + fraction->size() <= 18;
+}
+
+// How a block carries one value: its text (for a number, one whose reading equals the
+// literal's) and, for a Decimal, the digits around its point.
+struct CarriedValue {
+    QString text;
+    qsizetype integerDigits = 0;
+    qsizetype fractionDigits = 0;
+};
+
+// The values of a row as a block carries them; false when the row must go as literal text.
+// With `days`, a Day goes as its day, which the pattern must read its text as.
+bool carry(const StatementShape& shape, const BoundRow& row, const DayPattern* days,
+           std::vector<CarriedValue>* values) {
+    values->resize(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const BoundValue& value = row[i];
+        CarriedValue& carried = (*values)[i];
+        switch (shape.kinds()[i]) {
+        case BoundKind::Integer:
+            break;
+        case BoundKind::Day:
+            if (days != nullptr) {
+                if (!value.day.isValid() || days->read(value.text) != value.day)
+                    return false;
+                break;
+            }
+            [[fallthrough]];
+        case BoundKind::Text:
+            if (value.text.size() > kLongestBoundText)
+                return false;
+            carried.text = value.text;
+            break;
+        case BoundKind::Decimal:
+        case BoundKind::NumberText: {
+            bool negative = false;
+            QString integer;
+            QString fraction;
+            if (!StatementShape::isPlainNumber(value.text) ||
+                !exactNumber(value.text, &negative, &integer, &fraction))
+                return false;
+            const auto nonZero = [](QChar c) { return c != QLatin1Char('0'); };
+            const bool zero = std::none_of(integer.cbegin(), integer.cend(), nonZero) &&
+                              std::none_of(fraction.cbegin(), fraction.cend(), nonZero);
+            // What a text column stores of the literal is Firebird's text of an INTEGER, or
+            // of a NUMERIC with as many decimals as the literal writes: no leading zeros, a
+            // "0" before the point, no sign on zero. A Decimal's text only has to read as the
+            // same number.
+            carried.text = (negative && !zero ? QStringLiteral("-") : QString()) +
+                           (integer.isEmpty() ? QStringLiteral("0") : integer) +
+                           (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+            carried.integerDigits = integer.size();
+            carried.fractionDigits = fraction.size();
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+// The declared length of a text parameter: a power of two, so that few blocks serve all.
+qsizetype declaredLength(qsizetype longest) {
+    qsizetype length = 8;
+    while (length < longest)
+        length *= 2;
+    return length;
+}
+
 } // namespace
 
 FirebirdBackend::FirebirdBackend(const QStringList& params)
@@ -283,6 +376,7 @@ void FirebirdBackend::setDayPattern(const DayPattern& pattern) {
     // An empty order makes ORVEK_DIA refuse every day, as no reading would be right.
     m_dayOrder = pattern.order();
     m_dayPatternText = pattern.text();
+    m_dayPattern = std::make_unique<DayPattern>(pattern);
     if (isOpen())
         storeDayPattern();
 }
@@ -314,6 +408,7 @@ void FirebirdBackend::afterOpen() {
         });
     }
     storeDayPattern();
+    m_blocks.clear();
     m_convertedTargets.clear();
     for (const char* table : kDayTextTables) {
         const QString target = QString::fromLatin1(table);
@@ -383,6 +478,162 @@ Backend::BatchResult FirebirdBackend::runBatch(const QStringList& statements) {
         executed = end;
     }
     return {executed, false};
+}
+
+FirebirdBackend::~FirebirdBackend() = default;
+
+void FirebirdBackend::close() {
+    // The prepared blocks belong to the connection the base class closes.
+    m_blocks.clear();
+    QtSqlBackend::close();
+}
+
+Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
+                                                   std::span<const BoundRow> rows) {
+    if (!isOpen() || !inTransaction() || rows.empty())
+        return QtSqlBackend::executeBound(shape, rows);
+    // The shape as route() sends its rows; a refusal of route() is left to the literal text.
+    const QStringList& pieces = shape.pieces();
+    QString head;
+    try {
+        const QString routed = route(shape.parameterised());
+        head = routed.left(routed.size() - (shape.parameterised().size() - pieces.first().size()));
+    } catch (const RuntimeError&) {
+        return QtSqlBackend::executeBound(shape, rows);
+    }
+    const std::size_t columns = shape.kinds().size();
+    // Reading a day text on the server (the view's trigger and ORVEK_DIA) costs more than the
+    // insert itself; the day the text stands for, checked to be the one the pattern reads,
+    // goes into the table's DATE directly.
+    const DayPattern* days = m_dayPattern && m_dayPattern->valid() ? m_dayPattern.get() : nullptr;
+    if (days != nullptr)
+        head = pieces.first();
+    return watched([&]() -> BoundResult {
+        std::vector<std::vector<CarriedValue>> carried;
+        std::size_t executed = 0;
+        while (executed < rows.size()) {
+            // The next rows a block can carry, and how each column is declared for them.
+            carried.clear();
+            std::vector<qsizetype> longest(columns, 0);
+            std::vector<qsizetype> integerDigits(columns, 0);
+            std::vector<qsizetype> fractionDigits(columns, 0);
+            std::vector<CarriedValue> values;
+            for (std::size_t r = executed;
+                 r < rows.size() && carried.size() < std::size_t(kInsertsPerBlock); ++r) {
+                if (!carry(shape, rows[r], days, &values))
+                    break;
+                std::vector<qsizetype> nextLongest = longest;
+                std::vector<qsizetype> nextInteger = integerDigits;
+                std::vector<qsizetype> nextFraction = fractionDigits;
+                qsizetype nextRowBytes = 0;
+                bool fits = true;
+                for (std::size_t c = 0; c < columns; ++c) {
+                    nextLongest[c] = qMax(nextLongest[c], values[c].text.size());
+                    nextInteger[c] = qMax(nextInteger[c], values[c].integerDigits);
+                    nextFraction[c] = qMax(nextFraction[c], values[c].fractionDigits);
+                    if (shape.kinds()[c] == BoundKind::Decimal &&
+                        nextInteger[c] + nextFraction[c] > 18)
+                        fits = false;
+                    // A VARCHAR in UTF8 takes four bytes a character, its length and a null flag.
+                    const bool fixed = shape.kinds()[c] == BoundKind::Integer ||
+                                       (shape.kinds()[c] == BoundKind::Day && days != nullptr);
+                    nextRowBytes += fixed ? 8 : 4 * declaredLength(nextLongest[c]) + 8;
+                }
+                if (!fits || nextRowBytes * qsizetype(carried.size() + 1) > kBlockMessageBytes)
+                    break;
+                longest = std::move(nextLongest);
+                integerDigits = std::move(nextInteger);
+                fractionDigits = std::move(nextFraction);
+                carried.push_back(values);
+            }
+            if (carried.empty())
+                return {{qsizetype(executed), false}, QString()};
+            // The block's text, kept below Firebird's 64 KiB: the declarations, then one
+            // insert per row as route() would send it, with parameters for literals.
+            QString declarations;
+            QString inserts;
+            std::size_t taken = 0;
+            for (; taken < carried.size(); ++taken) {
+                QString declaration;
+                QString insert = head;
+                for (std::size_t c = 0; c < columns; ++c) {
+                    const QString name = QStringLiteral("a%1").arg(taken * columns + c);
+                    declaration += declarations.isEmpty() && declaration.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(", ");
+                    switch (shape.kinds()[c]) {
+                    case BoundKind::Integer:
+                        declaration += name + QStringLiteral(" INTEGER = ?");
+                        insert += QLatin1Char(':') + name;
+                        break;
+                    case BoundKind::Day:
+                        if (days != nullptr) {
+                            declaration += name + QStringLiteral(" DATE = ?");
+                            insert += QLatin1Char(':') + name;
+                            break;
+                        }
+                        [[fallthrough]];
+                    case BoundKind::Text:
+                        declaration += QStringLiteral("%1 VARCHAR(%2) CHARACTER SET UTF8 = ?")
+                                           .arg(name)
+                                           .arg(declaredLength(longest[c]));
+                        insert += QLatin1Char(':') + name;
+                        break;
+                    case BoundKind::NumberText:
+                        declaration += QStringLiteral("%1 VARCHAR(%2) = ?")
+                                           .arg(name)
+                                           .arg(declaredLength(longest[c]));
+                        insert += QLatin1Char(':') + name;
+                        break;
+                    case BoundKind::Decimal:
+                        declaration += QStringLiteral("%1 VARCHAR(%2) = ?")
+                                           .arg(name)
+                                           .arg(declaredLength(longest[c]));
+                        // The literal's own type: a NUMERIC with as many decimals as it writes,
+                        // which holds every value of the block exactly.
+                        insert += QStringLiteral("CAST(:%1 AS NUMERIC(18, %2))")
+                                      .arg(name)
+                                      .arg(fractionDigits[c]);
+                        break;
+                    }
+                    insert += pieces[qsizetype(c) + 1];
+                }
+                insert += QStringLiteral(";\n");
+                // Names, pieces and types are ASCII: a character is a byte.
+                if (declarations.size() + declaration.size() + inserts.size() + insert.size() + 64 >
+                    kBlockBytes)
+                    break;
+                declarations += declaration;
+                inserts += insert;
+            }
+            const QString text = QStringLiteral("EXECUTE BLOCK (") + declarations +
+                                 QStringLiteral(")\nAS BEGIN\n") + inserts + QStringLiteral("END");
+            std::shared_ptr<QSqlQuery>& query = m_blocks[text];
+            if (!query) {
+                query = std::make_shared<QSqlQuery>(writer());
+                if (!query->prepare(text)) {
+                    m_blocks.remove(text);
+                    return {{qsizetype(executed), false}, QString()};
+                }
+            }
+            int parameter = 0;
+            for (std::size_t r = 0; r < taken; ++r) {
+                const BoundRow& row = rows[executed + r];
+                for (std::size_t c = 0; c < columns; ++c)
+                    if (shape.kinds()[c] == BoundKind::Integer)
+                        query->bindValue(parameter++, row[c].integer);
+                    else if (shape.kinds()[c] == BoundKind::Day && days != nullptr)
+                        query->bindValue(parameter++, row[c].day);
+                    else
+                        query->bindValue(parameter++, carried[r][c].text);
+            }
+            // The server undoes the whole block when any insert of it fails.
+            if (!query->exec())
+                return {{qsizetype(executed), false}, QString()};
+            executed += taken;
+        }
+        return {{qsizetype(executed), false}, QString()};
+    });
 }
 
 bool FirebirdBackend::hasObject(const QString& name) {

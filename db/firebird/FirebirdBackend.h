@@ -3,6 +3,12 @@
 
 #include "db/qtsql/QtSqlBackend.h"
 
+#include <QHash>
+#include <memory>
+
+class DayPattern;
+class QSqlQuery;
+
 // SERVER NAME= is the server's database (host:path, host/port:path or host:alias); USER
 // NAME= and password= are its credentials.
 //
@@ -16,6 +22,7 @@
 class FirebirdBackend final : public QtSqlBackend {
 public:
     explicit FirebirdBackend(const QStringList& params);
+    ~FirebirdBackend() override;
 
     Engine engine() const override { return Engine::Firebird; }
     void setDayPattern(const DayPattern& pattern) override;
@@ -25,6 +32,14 @@ public:
     // wait's limit.
     std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
     int statementsPerBatch() const override;
+    void close() override;
+    // The rows go out in prepared EXECUTE BLOCKs whose parameters are the values, each block
+    // one statement that the server takes or undoes whole. A day whose text the run's pattern
+    // reads as that day, as ORVEK_DIA would, goes as a DATE straight into the table. A row the
+    // block cannot carry as its literal would be read (a number with an exponent or more than
+    // 18 digits, a day text naming another day or none) ends the batch there, so that its
+    // literal text goes alone.
+    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;
@@ -51,6 +66,10 @@ private:
     QStringList m_params;
     QString m_dayOrder;
     QString m_dayPatternText;
+    // The run's day pattern, which reads day texts as ORVEK_DIA does.
+    std::unique_ptr<DayPattern> m_dayPattern;
     // Target tables whose conversion view this database has, found when it opens.
     QStringList m_convertedTargets;
+    // Prepared blocks by their text.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_blocks;
 };

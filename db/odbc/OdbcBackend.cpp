@@ -6,11 +6,16 @@
 #include "db/RuntimeError.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <sql.h>
+#include <sqlext.h>
 
 namespace {
 
@@ -107,7 +112,225 @@ QString typeName(int type) {
     }
 }
 
+// Rows per prepared insert: the round trip and the savepoint's renewal are then a small part of
+// each row's cost, and a statement of eleven values a row stays far below PostgreSQL's 65535
+// parameters.
+constexpr int kRowsPerInsert = 100;
+// Fewer rows than this go as one text of literal inserts, which costs one round trip.
+constexpr qsizetype kFewestBoundRows = 20;
+
+// The driver manager's diagnostics of a handle as one text.
+QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
+    QStringList parts;
+    SQLWCHAR state[6];
+    SQLWCHAR text[1024];
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT record = 1;
+         SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &native, text,
+                                      SQLSMALLINT(std::size(text)), &length));
+         ++record) {
+        parts.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(text),
+                                        qMin<qsizetype>(length, std::size(text) - 1)));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// An insert of one row of values, "head(values)", taken apart so that it can hold several
+// rows: "head(values), (values)". False when the shape is not one such insert.
+bool rowTuple(const StatementShape& shape, QString* head, QStringList* tuple) {
+    static const QRegularExpression headForm(QStringLiteral("^(.*\\bVALUES\\s*)(\\(\\s*)$"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tailForm(QStringLiteral("^(.*\\))\\s*$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QStringList& pieces = shape.pieces();
+    const QRegularExpressionMatch headMatch = headForm.match(pieces.first());
+    const QRegularExpressionMatch tailMatch = tailForm.match(pieces.last());
+    if (pieces.size() < 2 || !headMatch.hasMatch() || !tailMatch.hasMatch())
+        return false;
+    *head = headMatch.captured(1);
+    *tuple = pieces;
+    tuple->first() = headMatch.captured(2);
+    tuple->last() = tailMatch.captured(1);
+    return true;
+}
+
 } // namespace
+
+// One prepared insert of a fixed number of rows of one shape, on the statement connection.
+class OdbcBackend::BoundInsert {
+public:
+    BoundInsert(SQLHDBC connection, const StatementShape& shape, qsizetype rows) : m_rows(rows) {
+        QString head;
+        QStringList tuple;
+        if (!rowTuple(shape, &head, &tuple))
+            return;
+        // An unquoted number is numeric to PostgreSQL whatever its digits, and what a text
+        // column stores of it is numeric's text ('15000000000000000' for 1.5E16). A quoted
+        // value is of unknown type until the column gives it one, as a parameter sent without
+        // a type is.
+        QString row = tuple.first();
+        for (qsizetype i = 0; i < shape.valueCount(); ++i) {
+            const BoundKind kind = shape.kinds()[std::size_t(i)];
+            const bool number = kind == BoundKind::Decimal || kind == BoundKind::NumberText;
+            row += number ? QStringLiteral("CAST(? AS numeric)") : QStringLiteral("?");
+            row += tuple[i + 1];
+        }
+        QString sql = head;
+        for (qsizetype i = 0; i < rows; ++i) {
+            if (i > 0)
+                sql += QStringLiteral(", ");
+            sql += row;
+        }
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_statement))) {
+            m_statement = nullptr;
+            return;
+        }
+        if (!SQL_SUCCEEDED(SQLPrepareW(m_statement,
+                                       reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(
+                                           reinterpret_cast<const char16_t*>(sql.utf16()))),
+                                       SQLINTEGER(sql.size())))) {
+            SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+            m_statement = nullptr;
+        }
+    }
+    ~BoundInsert() {
+        if (m_statement != nullptr)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+    }
+    BoundInsert(const BoundInsert&) = delete;
+    BoundInsert& operator=(const BoundInsert&) = delete;
+
+    // False when the driver could not prepare it: the rows then go as literal text.
+    bool prepared() const { return m_statement != nullptr; }
+
+    // Executes it with these rows' values; on failure returns false with the driver's words.
+    bool execute(const StatementShape& shape, std::span<const BoundRow> rows, QString* failure) {
+        Q_ASSERT(qsizetype(rows.size()) == m_rows);
+        const qsizetype columns = shape.valueCount();
+        m_integers.resize(std::size_t(m_rows * columns));
+        m_lengths.resize(std::size_t(m_rows * columns));
+        SQLUSMALLINT parameter = 0;
+        for (qsizetype r = 0; r < m_rows; ++r) {
+            for (qsizetype c = 0; c < columns; ++c) {
+                const std::size_t slot = std::size_t(r * columns + c);
+                const BoundValue& value = rows[std::size_t(r)][std::size_t(c)];
+                SQLRETURN bound;
+                ++parameter;
+                if (shape.kinds()[std::size_t(c)] == BoundKind::Integer) {
+                    m_integers[slot] = value.integer;
+                    m_lengths[slot] = 0;
+                    bound =
+                        SQLBindParameter(m_statement, parameter, SQL_PARAM_INPUT, SQL_C_SLONG,
+                                         SQL_INTEGER, 0, 0, &m_integers[slot], 0, &m_lengths[slot]);
+                } else {
+                    // Bound in place: QString's UTF-16 is the driver's wide characters.
+                    m_lengths[slot] = SQLLEN(value.text.size() * 2);
+                    bound = SQLBindParameter(
+                        m_statement, parameter, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_VARCHAR,
+                        SQLULEN(qMax<qsizetype>(value.text.size(), 1)), 0,
+                        const_cast<char16_t*>(
+                            reinterpret_cast<const char16_t*>(value.text.utf16())),
+                        m_lengths[slot], &m_lengths[slot]);
+                }
+                if (!SQL_SUCCEEDED(bound)) {
+                    *failure = diagnostics(SQL_HANDLE_STMT, m_statement);
+                    return false;
+                }
+            }
+        }
+        const SQLRETURN result = SQLExecute(m_statement);
+        if (SQL_SUCCEEDED(result))
+            return true;
+        *failure = diagnostics(SQL_HANDLE_STMT, m_statement);
+        SQLFreeStmt(m_statement, SQL_CLOSE);
+        return false;
+    }
+
+private:
+    qsizetype m_rows;
+    SQLHSTMT m_statement = nullptr;
+    std::vector<SQLINTEGER> m_integers;
+    std::vector<SQLLEN> m_lengths;
+};
+
+OdbcBackend::~OdbcBackend() {
+    // The statements belong to the connection the base class closes.
+    releaseBoundInserts();
+}
+
+void OdbcBackend::close() {
+    releaseBoundInserts();
+    QtSqlBackend::close();
+}
+
+void OdbcBackend::releaseBoundInserts() {
+    m_boundInserts.clear();
+}
+
+int OdbcBackend::rowsPerBoundBatch() const {
+    return m_engine == Engine::PostgreSql ? kRowsPerInsert : QtSqlBackend::rowsPerBoundBatch();
+}
+
+OdbcBackend::BoundInsert& OdbcBackend::boundInsert(const StatementShape& shape, qsizetype rows) {
+    auto& slot = m_boundInserts[{shape.parameterised(), rows}];
+    if (!slot) {
+        const QVariant handle = writer().driver()->handle();
+        SQLHDBC connection =
+            handle.isValid() ? *static_cast<const SQLHDBC*>(handle.constData()) : nullptr;
+        slot = std::make_unique<BoundInsert>(connection, shape, rows);
+    }
+    return *slot;
+}
+
+Backend::BoundResult OdbcBackend::executeBound(const StatementShape& shape,
+                                               std::span<const BoundRow> rows) {
+    // A bound insert takes two round trips (the insert, then the savepoint's renewal), one
+    // text of literal inserts one: measured at runs of 5 rows, binding took 2.7 times as long.
+    if (m_engine != Engine::PostgreSql || !isOpen() || !inTransaction() ||
+        qsizetype(rows.size()) < kFewestBoundRows)
+        return QtSqlBackend::executeBound(shape, rows);
+    // A number that is not a plain literal (an expression such as 0-5.00) goes as literal
+    // text, so that the engine reads it as it reads the statement.
+    const auto plain = [&shape](const BoundRow& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const BoundKind kind = shape.kinds()[i];
+            if ((kind == BoundKind::Decimal || kind == BoundKind::NumberText) &&
+                !StatementShape::isPlainNumber(row[i].text))
+                return false;
+        }
+        return true;
+    };
+    const std::size_t bindable =
+        std::size_t(std::find_if_not(rows.begin(), rows.end(), plain) - rows.begin());
+    if (bindable == 0)
+        return QtSqlBackend::executeBound(shape, rows.first(1));
+    rows = rows.first(bindable);
+    return watched([&]() -> BoundResult {
+        // Whole inserts of kRowsPerInsert rows and one for the rest, so that a few prepared
+        // statements serve every batch.
+        std::vector<std::pair<BoundInsert*, std::span<const BoundRow>>> parts;
+        for (std::size_t start = 0; start < rows.size(); start += kRowsPerInsert) {
+            const std::span<const BoundRow> part =
+                rows.subspan(start, qMin<std::size_t>(kRowsPerInsert, rows.size() - start));
+            BoundInsert& insert = boundInsert(shape, qsizetype(part.size()));
+            if (!insert.prepared())
+                return QtSqlBackend::executeBound(shape, rows);
+            parts.emplace_back(&insert, part);
+        }
+        keepSavepointSet();
+        for (auto& [insert, part] : parts) {
+            QString failure;
+            if (!insert->execute(shape, part, &failure)) {
+                closeKeptSavepoint(false, failure);
+                return {};
+            }
+        }
+        closeKeptSavepoint(true);
+        return {{qsizetype(rows.size()), false}, QString()};
+    });
+}
 
 OdbcBackend::OdbcBackend(const QString& dataSource, const QStringList& params)
     : QtSqlBackend(QStringLiteral("QODBC")), m_dataSource(dataSource), m_params(params) {}

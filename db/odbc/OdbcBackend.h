@@ -4,6 +4,9 @@
 
 #include "db/qtsql/QtSqlBackend.h"
 
+#include <map>
+#include <utility>
+
 // USER NAME= is the data source's user; there is no password. On connecting, the session
 // is told the order of day, month and year of the tool's day text: PostgreSQL through
 // DateStyle, SQL Server through SET DATEFORMAT. On any other engine the tool's inserts into
@@ -11,6 +14,7 @@
 class OdbcBackend final : public QtSqlBackend {
 public:
     OdbcBackend(const QString& dataSource, const QStringList& params);
+    ~OdbcBackend() override;
 
     Engine engine() const override { return m_engine; }
     // Throws RuntimeError when the open connection's engine cannot read days in that order.
@@ -20,6 +24,14 @@ public:
     // application lock OrvekExecucao (untested: no SQL Server runs where the tests run). Any
     // other engine: no lock, as its inserts are refused.
     std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
+    void close() override;
+    int rowsPerBoundBatch() const override;
+    // On PostgreSQL the rows go out as one prepared insert of many rows, inside the savepoint,
+    // so the engine takes or refuses them together: when it refuses any, none is kept and
+    // which one it was is not known (psqlODBC's parameter arrays mark every row of a failed
+    // array as failed, and measured no faster than one text of literal inserts). Any other
+    // engine sends each row's literal text, as executeBatch() does.
+    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;
@@ -39,7 +51,12 @@ protected:
     Savepoint savepoint() const override;
 
 private:
+    class BoundInsert;
+
     void storeDayPattern();
+    // The prepared insert of `rows` rows of a shape, made on first use.
+    BoundInsert& boundInsert(const StatementShape& shape, qsizetype rows);
+    void releaseBoundInserts();
 
     QString m_dataSource;
     // Driver settings added to the data source's own, as connection-string attributes.
@@ -48,4 +65,6 @@ private:
     Engine m_engine = Engine::OtherOdbc;
     QString m_dayOrder;
     QString m_dayPatternText;
+    // By the shape's parameterised text and the number of rows.
+    std::map<std::pair<QString, qsizetype>, std::unique_ptr<BoundInsert>> m_boundInserts;
 };

@@ -484,6 +484,35 @@ void ParadoxBackend::execute(const QString& sql, const std::vector<QDate>& param
     unlockIfIdle();
 }
 
+int ParadoxBackend::rowsPerBoundBatch() const {
+    return m_engine != nullptr ? m_engine->rowsPerBoundBatch() : 1;
+}
+
+Backend::BoundResult ParadoxBackend::executeBound(const StatementShape& shape,
+                                                  std::span<const BoundRow> rows) {
+    if (!isOpen() || !m_engine->inTransaction())
+        return Backend::executeBound(shape, rows);
+    try {
+        refuseSourceWrite(shape.parameterised());
+    } catch (const RuntimeError&) {
+        // The first row's literal text, sent alone, meets the same refusal.
+        BoundResult refused;
+        refused.rejectionFound = true;
+        return refused;
+    }
+    lockFolder();
+    BoundResult result;
+    try {
+        reloadIfIdle();
+        result = m_engine->executeBound(shape, rows);
+    } catch (...) {
+        unlockIfIdle();
+        throw;
+    }
+    unlockIfIdle();
+    return result;
+}
+
 std::unique_ptr<Cursor> ParadoxBackend::openCursor(const QString& sql,
                                                    const std::vector<QDate>& params) {
     if (!isOpen())

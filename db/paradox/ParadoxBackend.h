@@ -44,6 +44,10 @@ public:
     // Also takes "CREATE TABLE name (column TYPE, ...)" with the types of schema/paradox.sql,
     // which creates name.DB in the folder.
     void execute(const QString& sql, const std::vector<QDate>& params) override;
+    // Inside a transaction, rows are bound on the engine's copy as there; otherwise each row
+    // goes as its literal text, written back at once.
+    int rowsPerBoundBatch() const override;
+    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
     std::unique_ptr<Cursor> openCursor(const QString& sql,
                                        const std::vector<QDate>& params) override;
     void startTransaction() override;

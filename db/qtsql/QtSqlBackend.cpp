@@ -316,6 +316,36 @@ void QtSqlBackend::executeStatement(const QString& sql, const std::vector<QDate>
     }
 }
 
+void QtSqlBackend::keepSavepointSet() {
+    if (m_savepointSet)
+        return;
+    try {
+        run(savepoint().set);
+    } catch (const RuntimeError& error) {
+        throw abandonTransaction(error.message());
+    }
+    m_savepointSet = true;
+}
+
+void QtSqlBackend::closeKeptSavepoint(bool succeeded, const QString& failure) {
+    const Savepoint guard = savepoint();
+    if (succeeded) {
+        try {
+            run(guard.release + QStringLiteral(";\n") + guard.set);
+        } catch (const RuntimeError& error) {
+            throw abandonTransaction(error.message());
+        }
+        return;
+    }
+    try {
+        run(guard.undo);
+    } catch (const RuntimeError& undo) {
+        throw abandonTransaction(
+            failure + QCoreApplication::translate("QtSqlBackend", " (and undoing it failed: %1)")
+                          .arg(undo.message()));
+    }
+}
+
 RuntimeError QtSqlBackend::abandonTransaction(const QString& text) {
     try {
         rollback();

@@ -82,6 +82,15 @@ protected:
     // is undone; elsewhere none is executed.
     virtual BatchResult runBatch(const QStringList& statements);
 
+    // For work sent outside the one-text form on a one-text engine (savepoint().oneText): sets
+    // the savepoint that stays set between statements, when it is not set yet. Throws
+    // RuntimeError, the transaction abandoned, when it cannot be set.
+    void keepSavepointSet();
+    // After work that keepSavepointSet() guarded: keeps it (release and set again, one round
+    // trip) when it succeeded, or undoes it when it failed. Throws RuntimeError, the
+    // transaction abandoned, when that fails; `failure` is the engine's words on the work.
+    void closeKeptSavepoint(bool succeeded, const QString& failure = QString());
+
     // The error for a failure that may have cost the transaction: the transaction is rolled
     // back, so that a later commit cannot quietly take everything back, and the message says so.
     RuntimeError abandonTransaction(const QString& text);

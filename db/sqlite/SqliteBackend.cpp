@@ -268,6 +268,174 @@ bool SqliteBackend::executeCached() {
     return true;
 }
 
+namespace {
+
+// How a number literal of a statement reaches SQLite's parser: digits alone that fit 64 bits
+// are an integer, anything else (a point, an exponent, more digits) a real it converts itself.
+bool isIntegerLiteral(const QString& text, qint64* value) {
+    for (const QChar c : text)
+        if (c == u'.' || c == u'e' || c == u'E')
+            return false;
+    bool ok = false;
+    *value = text.toLongLong(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
+const std::string& SqliteBackend::boundSql(const StatementShape& shape, quint64 reals) {
+    if (shape.parameterised() != m_boundShape) {
+        m_boundShape = shape.parameterised();
+        m_boundSql.clear();
+    }
+    auto known = m_boundSql.find(reals);
+    if (known != m_boundSql.end())
+        return *known;
+    // A real goes in as its text, read by the same conversion that reads it as a literal, so
+    // that no rounding of ours comes between the digits and the stored value.
+    QString sql = shape.pieces().first();
+    for (qsizetype i = 0; i < shape.valueCount(); ++i) {
+        sql += (reals >> i) & 1 ? QStringLiteral("CAST(? AS REAL)") : QStringLiteral("?");
+        sql += shape.pieces()[i + 1];
+    }
+    return *m_boundSql.insert(reals, sql.toStdString());
+}
+
+bool SqliteBackend::stepBound(const StatementShape& shape, const BoundRow& row) {
+    sqlite3* const db = writer();
+    const std::vector<BoundKind>& kinds = shape.kinds();
+    // Rows with more values than the bits hold have no bound form; the literal text serves.
+    if (kinds.size() > 64)
+        return false;
+    quint64 reals = 0;
+    // Kept between rows: an allocation per row is a measurable part of the insert.
+    std::vector<qint64>& integers = m_boundIntegers;
+    integers.resize(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] == BoundKind::Decimal || kinds[i] == BoundKind::NumberText) {
+            if (!isIntegerLiteral(row[i].text, &integers[i]))
+                reals |= quint64(1) << i;
+        } else if (kinds[i] == BoundKind::Integer) {
+            integers[i] = row[i].integer;
+        }
+    }
+    int* note = nullptr;
+    sqlite3_stmt* const stmt = m_statements.find(db, boundSql(shape, reals), &note);
+    if (stmt == nullptr || sqlite3_bind_parameter_count(stmt) != int(kinds.size()))
+        return false;
+    if (*note == SqliteStatementCache::kNoNote)
+        *note = m_days.dayParameter(boundSql(shape, reals));
+    const int dayParameter = *note;
+    // The texts as UTF-8, the file's encoding, in one buffer kept between rows: bound as
+    // UTF-16, each would be converted by SQLite in an allocation of its own.
+    m_boundBytes.clear();
+    m_boundSpans.resize(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        m_boundSpans[i] = {0, 0};
+        if (kinds[i] == BoundKind::Integer)
+            continue;
+        const QString& text = row[i].text;
+        const std::size_t start = m_boundBytes.size();
+        bool ascii = true;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+            m_boundBytes.push_back(char(c.unicode()));
+        }
+        if (!ascii) {
+            m_boundBytes.resize(start);
+            const QByteArray utf8 = text.toUtf8();
+            m_boundBytes.append(utf8.constData(), std::size_t(utf8.size()));
+        }
+        m_boundSpans[i] = {start, m_boundBytes.size() - start};
+    }
+    // A pointer into an empty buffer would bind NULL instead of ''.
+    m_boundBytes.push_back('\0');
+    const auto bytesOf = [this](std::size_t i) {
+        return std::string_view(m_boundBytes.data() + m_boundSpans[i].first,
+                                m_boundSpans[i].second);
+    };
+    bool dayBound = false;
+    const auto fail = [stmt] {
+        sqlite3_clear_bindings(stmt);
+        return false;
+    };
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const int index = int(i) + 1;
+        const std::string_view bytes = bytesOf(i);
+        int rc = SQLITE_OK;
+        switch (kinds[i]) {
+        case BoundKind::Integer:
+            rc = sqlite3_bind_int64(stmt, index, integers[i]);
+            break;
+        case BoundKind::Decimal:
+        case BoundKind::NumberText:
+            if (!((reals >> i) & 1)) {
+                rc = sqlite3_bind_int64(stmt, index, integers[i]);
+                break;
+            }
+            [[fallthrough]];
+        case BoundKind::Text:
+            rc = sqlite3_bind_text(stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+            break;
+        case BoundKind::Day:
+            if (index == dayParameter) {
+                // What the trigger would have stored, without the row being written twice.
+                QString refusal;
+                const char* iso = m_days.convert(QByteArrayView(bytes), refusal);
+                if (iso == nullptr)
+                    return fail();
+                rc = sqlite3_bind_text(stmt, index, iso, 10, SQLITE_TRANSIENT);
+                dayBound = true;
+            } else {
+                rc = sqlite3_bind_text(stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+            }
+            break;
+        }
+        if (rc != SQLITE_OK)
+            return fail();
+    }
+    m_days.setBoundConverted(dayBound);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    m_days.setBoundConverted(false);
+    // Read before the reset, which may set a message of its own.
+    if (rc != SQLITE_DONE)
+        m_boundError = sqliteErrorText(db);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+}
+
+Backend::BoundResult SqliteBackend::executeBound(const StatementShape& shape,
+                                                 std::span<const BoundRow> rows) {
+    if (!isOpen())
+        throw RuntimeError(
+            QCoreApplication::translate("SqliteBackend", "The database is not open"));
+    BoundResult result;
+    for (const BoundRow& row : rows) {
+        if (!stepBound(shape, row)) {
+            if (m_inTransaction && sqlite3_get_autocommit(writer())) {
+                // Some failures (a full disk, say) roll the whole transaction back.
+                m_inTransaction = false;
+                throw RuntimeError(m_boundError +
+                                   QCoreApplication::translate(
+                                       "SqliteBackend", " (the transaction was rolled back)"));
+            }
+            // The row's literal text, sent alone, gives the message a user reads.
+            result.rejectionFound = true;
+            break;
+        }
+        ++result.executed;
+    }
+    if (m_conversionIncomplete)
+        installDayConversion();
+    return result;
+}
+
 std::unique_ptr<SqliteConnection> SqliteBackend::acquireReader() {
     std::unique_ptr<SqliteConnection> reader;
     if (!m_idleReaders.empty()) {

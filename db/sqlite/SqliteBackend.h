@@ -7,6 +7,7 @@
 #include "db/sqlite/SqliteDayConversion.h"
 #include "db/sqlite/SqliteStatementCache.h"
 
+#include <QHash>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     bool isOpen() const override { return m_writer != nullptr; }
     void setDayPattern(const DayPattern& pattern) override;
     void execute(const QString& sql, const std::vector<QDate>& params) override;
+    // Rows are queued so that a run of them binds without going back to the caller: each is
+    // still its own step of one prepared statement.
+    int rowsPerBoundBatch() const override { return 256; }
+    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
     std::unique_ptr<Cursor> openCursor(const QString& sql,
                                        const std::vector<QDate>& params) override;
     void startTransaction() override;
@@ -65,6 +70,11 @@ private:
     // then gives the engine's message for the text as sent. Throws RuntimeError with the
     // message the text would give when the engine or the day conversion refuses the row.
     bool executeCached();
+    // The text SQLite prepares for a row of `shape` whose number values are integers or reals
+    // as `reals` tells (bit i for value i).
+    const std::string& boundSql(const StatementShape& shape, quint64 reals);
+    // Binds and steps one row; false when the engine or the day conversion refuses it.
+    bool stepBound(const StatementShape& shape, const BoundRow& row);
 
     QStringList m_params;
     QString m_file;
@@ -77,6 +87,13 @@ private:
     int m_readersInUse = 0;
     SqliteStatementCache m_statements;
     LiteralStatement m_literals;
+    // The prepared texts of the shape bound last, by the reals bits of a row.
+    QString m_boundShape;
+    QHash<quint64, std::string> m_boundSql;
+    std::string m_boundBytes;
+    std::vector<std::pair<std::size_t, std::size_t>> m_boundSpans;
+    QString m_boundError;
+    std::vector<qint64> m_boundIntegers;
     QString m_journalModeBefore;
     bool m_throwaway = false;
     bool m_inTransaction = false;

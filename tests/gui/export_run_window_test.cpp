@@ -356,8 +356,10 @@ void ExportRunWindowTest::stopSignalEndsTheRunWithoutABox() {
     // The program is ending: no box waits for a user, and the run ended as a failed run ends.
     QCOMPARE(m_boxes.size(), 0);
     QCOMPARE(overrideShape(), Qt::ArrowCursor);
-    QCOMPARE(m_window->BBExecutar->text(), QStringLiteral("Executar processo (1)"));
-    QCOMPARE(rows(QStringLiteral("OrvekMestre")), 1);
+    // The rows sent with the first one in its batch are kept with it, and the count says so.
+    const qsizetype written = rows(QStringLiteral("OrvekMestre"));
+    QVERIFY(written >= 1);
+    QCOMPARE(m_window->BBExecutar->text(), QStringLiteral("Executar processo (%1)").arg(written));
     QCOMPARE(rows(QStringLiteral("OrvekAnalitico")), 0);
 }
 
