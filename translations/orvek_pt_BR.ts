@@ -306,14 +306,38 @@ OrvekMestre e OrvekAnalitico, como faz a janela do Orvek.
     </message>
 </context>
 <context>
-    <name>ConnectionSettings</name>
+    <name>ConnectionAdvice</name>
     <message>
-        <source>There is no %1 in %2, so the defaults apply: Tipo=%3, Caminho=%4.</source>
-        <translation>Não há %1 em %2; valem os padrões: Tipo=%3, Caminho=%4.</translation>
+        <source>%1: the working folder was used because Tipo in %2 names none of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than create a database here</source>
+        <translation>%1: foi usada a pasta de trabalho porque o Tipo do %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam). Corrija o Tipo em vez de criar um banco de dados aqui</translation>
+    </message>
+    <message>
+        <source>%1: check Caminho in %2, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
+        <translation>%1: confira Caminho no %2, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; também cria as tabelas que o sistema da loja preenche)</translation>
+    </message>
+    <message>
+        <source>%1: it is the working folder&apos;s, used because Tipo in %2 names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
+        <translation>%1: é o da pasta de trabalho, usado porque o Tipo do %2 não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
+    </message>
+    <message>
+        <source>%1. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that %2 names the shop&apos;s database.</source>
+        <translation>%1. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o %2 indica o banco da loja.</translation>
+    </message>
+    <message>
+        <source>%1: create the summary tables with &apos;orvek-cli init&apos;.</source>
+        <translation>%1: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
+    </message>
+    <message>
+        <source>%1. Create it with &apos;orvek-cli init&apos; (or from schema/firebird.sql).</source>
+        <translation>%1. Crie-a com &apos;orvek-cli init&apos; (ou a partir de schema/firebird.sql).</translation>
     </message>
     <message>
         <source>Tipo=%1 in %2 is none of Standard, Interbase and MSSQL (letter case counts), so the Standard profile applies with no parameters: the database in the working folder, %3.</source>
         <translation>Tipo=%1 em %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam), então vale o perfil Standard sem parâmetros: o banco de dados na pasta de trabalho, %3.</translation>
+    </message>
+    <message>
+        <source>There is no %1 in %2, so the defaults apply: Tipo=%3, Caminho=%4.</source>
+        <translation>Não há %1 em %2; valem os padrões: Tipo=%3, Caminho=%4.</translation>
     </message>
 </context>
 <context>
@@ -469,16 +493,16 @@ Inserções analíticas recusadas: %5
         <translation>O servidor Firebird de %1 aceitou a conexão, mas não respondeu em %2 segundos</translation>
     </message>
     <message>
-        <source>This database lacks the table %1 that keeps two export runs from writing at once. Create it with &apos;orvek-cli init&apos; (or from schema/firebird.sql). Nothing was written</source>
-        <translation>Falta neste banco de dados a tabela %1, que impede duas execuções de exportação de gravarem ao mesmo tempo. Crie-a com &apos;orvek-cli init&apos; (ou a partir de schema/firebird.sql). Nada foi gravado</translation>
-    </message>
-    <message>
         <source>The Firebird server of %1 did not answer for %2 seconds, so the run stopped waiting for it: the server may be stopped or out of reach, or another program may hold a lock the run needs</source>
         <translation>O servidor Firebird de %1 não respondeu por %2 segundos, e a execução deixou de esperá-lo: o servidor pode estar parado ou fora de alcance, ou outro programa pode estar segurando um bloqueio de que a execução precisa</translation>
     </message>
     <message>
         <source>Could not connect to the Firebird database %1 (Caminho in %3): check that its server is running and reachable, and the database path or alias and the password of SYSDBA. The server said: %2</source>
         <translation>Não foi possível conectar ao banco de dados Firebird %1 (Caminho no %3): confira se o servidor está no ar e acessível, e o caminho ou apelido do banco e a senha do SYSDBA. O servidor respondeu: %2</translation>
+    </message>
+    <message>
+        <source>This database lacks the table %1 that keeps two export runs from writing at once. Nothing was written</source>
+        <translation>Falta neste banco de dados a tabela %1, que impede duas execuções de exportação de gravarem ao mesmo tempo. Nada foi gravado</translation>
     </message>
 </context>
 <context>
@@ -1114,28 +1138,12 @@ Já existentes: %2
         <translation>a fonte de dados ODBC %1</translation>
     </message>
     <message>
-        <source>The database %1 has no table %2: create the summary tables with &apos;orvek-cli init&apos;.</source>
-        <translation>O banco de dados %1 não tem a tabela %2: crie as tabelas de resumo com &apos;orvek-cli init&apos;.</translation>
+        <source>The database %1 has no table %2</source>
+        <translation>O banco de dados %1 não tem a tabela %2</translation>
     </message>
     <message>
-        <source>The database %1 has no tables %2: create them with &apos;orvek-cli init&apos;.</source>
-        <translation>O banco de dados %1 não tem as tabelas %2: crie-as com &apos;orvek-cli init&apos;.</translation>
-    </message>
-    <message>
-        <source>The database %1 has no table %2: it is the working folder&apos;s, used because Tipo in %3 names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
-        <translation>O banco de dados %1 não tem a tabela %2: é o da pasta de trabalho, usado porque o Tipo do %3 não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
-    </message>
-    <message>
-        <source>The database %1 has no tables %2: it is the working folder&apos;s, used because Tipo in %3 names none of Standard, Interbase and MSSQL. Correct Tipo rather than create tables here.</source>
-        <translation>O banco de dados %1 não tem as tabelas %2: é o da pasta de trabalho, usado porque o Tipo do %3 não é Standard, Interbase nem MSSQL. Corrija o Tipo em vez de criar tabelas aqui.</translation>
-    </message>
-    <message>
-        <source>The database %1 has no table %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that %3 names the shop&apos;s database.</source>
-        <translation>O banco de dados %1 não tem a tabela %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o %3 indica o banco da loja.</translation>
-    </message>
-    <message>
-        <source>The database %1 has no tables %2. If it is a new database, create its tables with &apos;orvek-cli init --with-source&apos;; otherwise check that %3 names the shop&apos;s database.</source>
-        <translation>O banco de dados %1 não tem as tabelas %2. Se for um banco novo, crie as tabelas com &apos;orvek-cli init --with-source&apos;; caso contrário, confira se o %3 indica o banco da loja.</translation>
+        <source>The database %1 has no tables %2</source>
+        <translation>O banco de dados %1 não tem as tabelas %2</translation>
     </message>
 </context>
 <context>
@@ -1348,12 +1356,8 @@ Já existentes: %2
         <translation>Sem espaço em disco para gravar %1 (ou no da pasta temporária %2)</translation>
     </message>
     <message>
-        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: the working folder was used because Tipo in %2 names none of Standard, Interbase and MSSQL (letter case counts). Correct Tipo rather than create a database here</source>
-        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: foi usada a pasta de trabalho porque o Tipo do %2 não é Standard, Interbase nem MSSQL (maiúsculas e minúsculas contam). Corrija o Tipo em vez de criar um banco de dados aqui</translation>
-    </message>
-    <message>
-        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it: check Caminho in %2, or create it with &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; also creates the tables the shop&apos;s system fills)</source>
-        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele: confira Caminho no %2, ou crie-o com &apos;orvek-cli init&apos; (&apos;orvek-cli init --with-source&apos; também cria as tabelas que o sistema da loja preenche)</translation>
+        <source>The database file %1 does not exist, nor the Paradox table BR_REDUCAOZ.DB beside it</source>
+        <translation>O arquivo de banco de dados %1 não existe, nem a tabela Paradox BR_REDUCAOZ.DB ao lado dele</translation>
     </message>
 </context>
 <context>
