@@ -3,6 +3,7 @@
 #include "CommandComponents.h"
 #include "Console.h"
 #include "db/Backend.h"
+#include "db/ConnectionTarget.h"
 #include "db/Database.h"
 #include "db/RuntimeError.h"
 #include "db/Schema.h"
@@ -42,7 +43,9 @@ QString namesOrNone(const QStringList& names) {
 void runInitCommand(const ConnectionTarget& target, bool withSource) {
     CommandComponents components(target);
     const QString file = components.embeddedDatabaseFile();
-    const bool fileCreated = createEmbeddedFile(file);
+    // A Tipo that names no back-end leads to the working folder, which was never meant: the
+    // opening then fails saying so, rather than a database there hiding the fault.
+    const bool fileCreated = target.tipoKnown && createEmbeddedFile(file);
     try {
         components.open();
     } catch (const RuntimeError&) {

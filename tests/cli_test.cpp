@@ -1031,6 +1031,12 @@ TEST(CliScheduling, EmptyRunsSayWhyNothingWasWrittenAndAReversedRangeIsAUsageErr
                              "Interbase and MSSQL (letter case counts). Correct Tipo rather than "
                              "create a database here")
                   .arg(QDir(work.path()).canonicalPath()));
+    // Nor does init make one there: it fails with the same words.
+    const Result init = runCli({"init"}, work.path());
+    EXPECT_EQ(init.status, 1);
+    EXPECT_EQ(init.err.split(u'\n', Qt::SkipEmptyParts).back(),
+              unknown.err.split(u'\n', Qt::SkipEmptyParts).back());
+    EXPECT_FALSE(QFile::exists(QDir(work.path()).filePath(QStringLiteral("Confeccao.db"))));
 }
 
 TEST_F(CliOnEmbeddedDatabase, MissingTablesAndPointDecimalsSayWhatToDo) {
