@@ -67,6 +67,16 @@ QStringList StatementShape::renderLines(const BoundRow& row) const {
     return lines;
 }
 
+bool StatementShape::numbersArePlain(const BoundRow& row) const {
+    for (std::size_t i = 0; i < m_kinds.size(); ++i) {
+        const BoundKind kind = m_kinds[i];
+        if ((kind == BoundKind::Decimal || kind == BoundKind::NumberText) &&
+            !isPlainNumber(row[i].text))
+            return false;
+    }
+    return true;
+}
+
 bool StatementShape::isPlainNumber(QStringView text) {
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     qsizetype i = 0;

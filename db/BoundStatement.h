@@ -69,6 +69,9 @@ public:
     static QString literal(BoundKind kind, const BoundValue& value);
     // Whether `text` is a plain number literal that Decimal and NumberText values may bind.
     static bool isPlainNumber(QStringView text);
+    // Whether every Decimal and NumberText value of row is a plain number literal, so that the
+    // row may be bound; otherwise it goes as its literal text, which the engine reads as before.
+    bool numbersArePlain(const BoundRow& row) const;
 
 private:
     QString m_table;

@@ -44,20 +44,26 @@ std::unique_ptr<RunLock> lockRunOf(const PassContext& context, const ExportHooks
     return context.database.backend().lockRun(wait);
 }
 
+PassContext runPassContext(const ExportComponents& components, QDate inicio, QDate final,
+                           const RegionalSettings& settings, const ExportHooks& hooks,
+                           StatementSink& executing) {
+    components.database.setDayTextPattern(settings.shortDatePattern, settings.dateSeparator);
+    return PassContext{components.database,
+                       inicio,
+                       final,
+                       settings,
+                       hooks.progress,
+                       hooks.statements ? *hooks.statements : executing,
+                       hooks.interrupted,
+                       {},
+                       false,
+                       {}};
+}
+
 ExportReport runExport(const ExportComponents& components, QDate inicio, QDate final,
                        const RegionalSettings& settings, const ExportHooks& hooks) {
-    components.database.setDayTextPattern(settings.shortDatePattern, settings.dateSeparator);
     ExecutingSink executing(components.database);
-    PassContext context{components.database,
-                        inicio,
-                        final,
-                        settings,
-                        hooks.progress,
-                        hooks.statements ? *hooks.statements : executing,
-                        hooks.interrupted,
-                        {},
-                        false,
-                        {}};
+    PassContext context = runPassContext(components, inicio, final, settings, hooks, executing);
     context.checkInterruption();
     // Two runs at once would each find the same rows unsummarised and write them twice. The
     // lock is released after the analytic pass's commit, when this object goes.

@@ -77,3 +77,8 @@ ExportReport runExport(const ExportComponents& components, QDate inicio, QDate f
 // hooks say, waiting while another run holds it. Returns nullptr, having done nothing, when
 // context's statements do not execute. Throws RuntimeError, or Interrupted while waiting.
 std::unique_ptr<RunLock> lockRunOf(const PassContext& context, const ExportHooks& hooks);
+// The context both passes of a run share, after setting the day pattern of its inserts: the
+// statements go to hooks.statements when given, otherwise to executing.
+PassContext runPassContext(const ExportComponents& components, QDate inicio, QDate final,
+                           const RegionalSettings& settings, const ExportHooks& hooks,
+                           StatementSink& executing);

@@ -125,18 +125,8 @@ RefazerReport runRefazer(const ExportComponents& components, QDate inicio, QDate
                          const QString& serie, const RegionalSettings& settings,
                          const ExportHooks& hooks) {
     TDatabase& database = components.database;
-    database.setDayTextPattern(settings.shortDatePattern, settings.dateSeparator);
     ExecutingSink executing(database);
-    PassContext context{database,
-                        inicio,
-                        final,
-                        settings,
-                        hooks.progress,
-                        hooks.statements ? *hooks.statements : executing,
-                        hooks.interrupted,
-                        {},
-                        false,
-                        {}};
+    PassContext context = runPassContext(components, inicio, final, settings, hooks, executing);
     context.inRunTransaction = context.statements.executes();
     context.checkInterruption();
     // Under the lock from before the old rows are read until the commit: no other run changes

@@ -55,13 +55,7 @@ void ExecutingSink::sendBound(TQuery& qComando, const StatementShape& shape, Bou
                               Outcome outcome) {
     if (qComando.database() == &m_database && m_database.inTransaction()) {
         const int batchSize = m_database.backend().rowsPerBoundBatch();
-        bool plain = batchSize > 1;
-        for (qsizetype i = 0; plain && i < shape.valueCount(); ++i) {
-            const BoundKind kind = shape.kinds()[std::size_t(i)];
-            if (kind == BoundKind::Decimal || kind == BoundKind::NumberText)
-                plain = StatementShape::isPlainNumber(row[std::size_t(i)].text);
-        }
-        if (plain) {
+        if (batchSize > 1 && shape.numbersArePlain(row)) {
             m_queue.push_back({QString(), &shape, std::move(row), std::move(outcome)});
             if (qsizetype(m_queue.size()) >= batchSize)
                 flush();

@@ -363,15 +363,7 @@ TEST_P(DatabaseContract, TransactionUndoesARejectedStatementAlone) {
 // text, a row it rejected skipped. Returns how many rows the first bound call took.
 qsizetype sendBound(Backend& backend, const StatementShape& shape,
                     const std::vector<BoundRow>& rows) {
-    const auto plain = [&shape](const BoundRow& row) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const BoundKind kind = shape.kinds()[i];
-            if ((kind == BoundKind::Decimal || kind == BoundKind::NumberText) &&
-                !StatementShape::isPlainNumber(row[i].text))
-                return false;
-        }
-        return true;
-    };
+    const auto plain = [&shape](const BoundRow& row) { return shape.numbersArePlain(row); };
     const auto alone = [&](const BoundRow& row) {
         try {
             backend.execute(shape.render(row), {});

@@ -293,15 +293,7 @@ Backend::BoundResult OdbcBackend::executeBound(const StatementShape& shape,
         return QtSqlBackend::executeBound(shape, rows);
     // A number that is not a plain literal (an expression such as 0-5.00) goes as literal
     // text, so that the engine reads it as it reads the statement.
-    const auto plain = [&shape](const BoundRow& row) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const BoundKind kind = shape.kinds()[i];
-            if ((kind == BoundKind::Decimal || kind == BoundKind::NumberText) &&
-                !StatementShape::isPlainNumber(row[i].text))
-                return false;
-        }
-        return true;
-    };
+    const auto plain = [&shape](const BoundRow& row) { return shape.numbersArePlain(row); };
     const std::size_t bindable =
         std::size_t(std::find_if_not(rows.begin(), rows.end(), plain) - rows.begin());
     if (bindable == 0)
