@@ -56,20 +56,19 @@ Backend::BatchResult Backend::executeBatch(const QStringList& statements) {
     return {};
 }
 
-Backend::BoundResult Backend::executeBound(const StatementShape& shape,
-                                           std::span<const BoundRow> rows) {
+Backend::BoundResult Backend::executeBound(std::span<const ShapedRow> rows) {
     BoundResult result;
     if (statementsPerBatch() > 1) {
         QStringList texts;
         texts.reserve(qsizetype(rows.size()));
-        for (const BoundRow& row : rows)
-            texts.append(shape.render(row));
+        for (const ShapedRow& row : rows)
+            texts.append(row.render());
         static_cast<BatchResult&>(result) = executeBatch(texts);
         return result;
     }
-    for (const BoundRow& row : rows) {
+    for (const ShapedRow& row : rows) {
         try {
-            execute(shape.render(row), {});
+            execute(row.render(), {});
         } catch (const RuntimeError& error) {
             // Rejected alone; a failure that ended the transaction ends the batch instead.
             if (!inTransaction())

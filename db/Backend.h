@@ -140,8 +140,7 @@ public:
     // execute(). Throws RuntimeError only when the transaction itself was lost: it is then
     // rolled back and inTransaction() is false. By default executes none.
     virtual BatchResult executeBatch(const QStringList& statements);
-    // How many rows of one shape executeBound() is worth handing at once. By default
-    // statementsPerBatch().
+    // How many rows executeBound() is worth handing at once. By default statementsPerBatch().
     virtual int rowsPerBoundBatch() const { return statementsPerBatch(); }
     // What executeBound() kept of its rows: as BatchResult, counted in rows.
     struct BoundResult : BatchResult {
@@ -150,13 +149,14 @@ public:
         // the message means sending that row's literal text again through execute().
         QString rejection;
     };
-    // Rows of one shape, executed in order inside the open transaction with their values bound
-    // (each row stored exactly as its literal text, shape.render(row), would store it), in as
-    // few round trips as the engine allows, stopping at the first row the engine rejects (that
-    // row undone alone). Throws RuntimeError only when the transaction itself was lost: it is
-    // then rolled back and inTransaction() is false. By default renders each row's literal
-    // text and goes through executeBatch() when statementsPerBatch() > 1, else execute().
-    virtual BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows);
+    // Rows, each of its own shape, executed in order inside the open transaction with their
+    // values bound (each row stored exactly as its literal text, row.render(), would store it),
+    // in as few round trips as the engine allows, stopping at the first row the engine rejects
+    // (that row undone alone). Throws RuntimeError only when the transaction itself was lost:
+    // it is then rolled back and inTransaction() is false. By default renders each row's
+    // literal text and goes through executeBatch() when statementsPerBatch() > 1, else
+    // execute().
+    virtual BoundResult executeBound(std::span<const ShapedRow> rows);
     // A SELECT with positional date parameters, reading the rows that matched when it
     // opened: statements executed while it is open neither hide rows from it nor add any.
     virtual std::unique_ptr<Cursor> openCursor(const QString& sql,

@@ -80,3 +80,14 @@ private:
     QStringList m_pieces;
     QString m_parameterised;
 };
+
+// One row of values and the shape they fill. A batch hands an engine rows of several shapes
+// in the order the passes built them (the analytic pass alternates between a tax code and a
+// rate in Aliquota), so that a batch is as long as the engine allows whatever the mix.
+struct ShapedRow {
+    const StatementShape* shape = nullptr;
+    BoundRow values;
+
+    // The row's literal text, shape->render(values).
+    QString render() const { return shape->render(values); }
+};

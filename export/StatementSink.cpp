@@ -30,7 +30,7 @@ void ExecutingSink::send(TQuery& qComando, Outcome outcome) {
         if (batchSize > 1) {
             PositionalSql sql = toPositional(qComando.statementText());
             if (sql.paramNames.isEmpty()) {
-                m_queue.push_back({std::move(sql.text), nullptr, {}, std::move(outcome)});
+                m_queue.push_back({std::move(sql.text), {}, std::move(outcome)});
                 if (qsizetype(m_queue.size()) >= batchSize)
                     flush();
                 return;
@@ -56,7 +56,7 @@ void ExecutingSink::sendBound(TQuery& qComando, const StatementShape& shape, Bou
     if (qComando.database() == &m_database && m_database.inTransaction()) {
         const int batchSize = m_database.backend().rowsPerBoundBatch();
         if (batchSize > 1 && shape.numbersArePlain(row)) {
-            m_queue.push_back({QString(), &shape, std::move(row), std::move(outcome)});
+            m_queue.push_back({QString(), {&shape, std::move(row)}, std::move(outcome)});
             if (qsizetype(m_queue.size()) >= batchSize)
                 flush();
             return;
@@ -77,7 +77,9 @@ void ExecutingSink::flush() {
     qsizetype next = 0;
     while (next < size) {
         qsizetype end = next + 1;
-        while (end < size && queued[std::size_t(end)].shape == queued[std::size_t(next)].shape)
+        // Bound rows of every shape go together: the engine takes a mix in one batch.
+        while (end < size &&
+               queued[std::size_t(end)].isBound() == queued[std::size_t(next)].isBound())
             ++end;
         executeRun(queued, next, end);
         next = end;
@@ -87,23 +89,32 @@ void ExecutingSink::flush() {
 }
 
 void ExecutingSink::executeRun(std::vector<Queued>& queued, qsizetype next, const qsizetype end) {
-    const StatementShape* const shape = queued[std::size_t(next)].shape;
+    const bool bound = queued[std::size_t(next)].isBound();
     Backend& backend = m_database.backend();
-    const qsizetype limit = shape ? backend.rowsPerBoundBatch() : end - next;
+    const qsizetype limit = bound ? backend.rowsPerBoundBatch() : end - next;
     QStringList texts;
-    std::vector<BoundRow>& rows = m_rows;
+    std::vector<ShapedRow>& rows = m_rows;
     while (next < end) {
         const qsizetype chunkEnd = std::min(end, next + std::max<qsizetype>(limit, 1));
         Backend::BoundResult result;
         try {
-            if (shape) {
+            if (bound) {
                 rows.clear();
                 for (qsizetype i = next; i < chunkEnd; ++i)
-                    rows.push_back(std::move(queued[std::size_t(i)].row));
-                result = backend.executeBound(*shape, rows);
-                // Rows not kept are sent again alone, as their literal text.
-                for (qsizetype i = next + result.executed; i < chunkEnd; ++i)
-                    queued[std::size_t(i)].row = std::move(rows[std::size_t(i - next)]);
+                    rows.push_back(std::move(queued[std::size_t(i)].bound));
+                // Rows not kept are sent again alone, as their literal text: back they go,
+                // also when the transaction was lost.
+                const auto giveBack = [&](qsizetype kept) {
+                    for (qsizetype i = next + kept; i < chunkEnd; ++i)
+                        queued[std::size_t(i)].bound = std::move(rows[std::size_t(i - next)]);
+                };
+                try {
+                    result = backend.executeBound(rows);
+                } catch (const RuntimeError&) {
+                    giveBack(0);
+                    throw;
+                }
+                giveBack(result.executed);
             } else {
                 texts.clear();
                 for (qsizetype i = next; i < chunkEnd; ++i)
@@ -141,7 +152,7 @@ void ExecutingSink::sendAlone(const Queued& statement) {
         [&] {
             m_database.open();
             m_database.backend().execute(
-                statement.shape ? statement.shape->render(statement.row) : statement.text, {});
+                statement.isBound() ? statement.bound.render() : statement.text, {});
         });
 }
 

@@ -62,21 +62,21 @@ public:
 
 private:
     struct Queued {
-        QString text;                         // when shape is nullptr
-        const StatementShape* shape{nullptr}; // a bound row otherwise
-        BoundRow row;
+        QString text;    // when bound.shape is nullptr
+        ShapedRow bound; // a bound row otherwise
         Outcome outcome;
+        bool isBound() const { return bound.shape != nullptr; }
     };
 
     // Executes one queued statement by itself, as TQuery::execSQL would, and reports it.
     void sendAlone(const Queued& statement);
-    // Executes the queued statements [next, end), all texts or all rows of one shape.
+    // Executes the queued statements [next, end), all texts or all bound rows.
     void executeRun(std::vector<Queued>& queued, qsizetype next, qsizetype end);
 
     TDatabase& m_database;
     std::vector<Queued> m_queue;
     std::vector<Queued> m_spare;
-    std::vector<BoundRow> m_rows;
+    std::vector<ShapedRow> m_rows;
 };
 
 // Executes nothing: hands each statement's text, exactly as executing it would send it (every

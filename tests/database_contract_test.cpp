@@ -361,12 +361,11 @@ TEST_P(DatabaseContract, TransactionUndoesARejectedStatementAlone) {
 // Sends rows as the export does: a row whose number is not a plain literal alone as its
 // literal text, the others bound, a row the engine left out of a batch alone as its literal
 // text, a row it rejected skipped. Returns how many rows the first bound call took.
-qsizetype sendBound(Backend& backend, const StatementShape& shape,
-                    const std::vector<BoundRow>& rows) {
-    const auto plain = [&shape](const BoundRow& row) { return shape.numbersArePlain(row); };
-    const auto alone = [&](const BoundRow& row) {
+qsizetype sendBound(Backend& backend, const std::vector<ShapedRow>& rows) {
+    const auto plain = [](const ShapedRow& row) { return row.shape->numbersArePlain(row.values); };
+    const auto alone = [&](const ShapedRow& row) {
         try {
-            backend.execute(shape.render(row), {});
+            backend.execute(row.render(), {});
         } catch (const RuntimeError&) {
         }
     };
@@ -381,7 +380,7 @@ qsizetype sendBound(Backend& backend, const StatementShape& shape,
         while (end < rows.size() && plain(rows[end]))
             ++end;
         const Backend::BoundResult result =
-            backend.executeBound(shape, std::span<const BoundRow>(rows).subspan(next, end - next));
+            backend.executeBound(std::span<const ShapedRow>(rows).subspan(next, end - next));
         if (firstTaken < 0)
             firstTaken = result.executed;
         next += std::size_t(result.executed);
@@ -394,26 +393,38 @@ qsizetype sendBound(Backend& backend, const StatementShape& shape,
     return firstTaken;
 }
 
-StatementShape analyticShape() {
-    return StatementShape(
-        QStringLiteral("OrvekAnalitico"),
-        {QStringLiteral("Emissao"), QStringLiteral("Serie"), QStringLiteral("Aliquota"),
-         QStringLiteral("TotalizadorParcial")},
-        {BoundKind::Day, BoundKind::Text, BoundKind::NumberText, BoundKind::Decimal},
-        {QStringLiteral("INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, "
-                        "TotalizadorParcial) Values("),
-         QStringLiteral(", "), QStringLiteral(", "), QStringLiteral(", "), QStringLiteral(")")});
+// The analytic insert with a rate (an unquoted number) or a tax code (a quoted text) in
+// Aliquota: the same statement with the value written two ways.
+StatementShape analyticShape(BoundKind aliquota) {
+    return StatementShape(QStringLiteral("OrvekAnalitico"),
+                          {QStringLiteral("Emissao"), QStringLiteral("Serie"),
+                           QStringLiteral("Aliquota"), QStringLiteral("TotalizadorParcial")},
+                          {BoundKind::Day, BoundKind::Text, aliquota, BoundKind::Decimal},
+                          {QStringLiteral("INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, "
+                                          "TotalizadorParcial) Values("),
+                           QStringLiteral(", "), QStringLiteral(", "), QStringLiteral(", "),
+                           QStringLiteral(")")});
 }
 
-BoundRow analyticRow(const QString& dayText, const QString& serial, const QString& rate,
-                     const QString& amount) {
+const StatementShape& rateShape() {
+    static const StatementShape shape = analyticShape(BoundKind::NumberText);
+    return shape;
+}
+
+const StatementShape& codeShape() {
+    static const StatementShape shape = analyticShape(BoundKind::Text);
+    return shape;
+}
+
+ShapedRow analyticRow(const QString& dayText, const QString& serial, const QString& aliquota,
+                      const QString& amount, const StatementShape& shape = rateShape()) {
     BoundRow row(4);
     row[0].text = dayText;
     row[0].day = QDate::fromString(dayText, QStringLiteral("dd/MM/yyyy"));
     row[1].text = serial;
-    row[2].text = rate;
+    row[2].text = aliquota;
     row[3].text = amount;
-    return row;
+    return {&shape, std::move(row)};
 }
 
 TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
@@ -435,7 +446,7 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
         {"-3", "000123.4"},
     };
     const QStringList serials = {"ABC", "O'B", "Ação", "", "X'Y'Z", "ECF-01"};
-    std::vector<BoundRow> rows;
+    std::vector<ShapedRow> rows;
     int n = 0;
     for (const auto& [rate, amount] : values) {
         rows.push_back(
@@ -446,17 +457,23 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
     // A day text of two-digit year stands for the day the engine reads, even where the day it
     // was written from is another (1965 written under yy reads as 2065).
     rows.push_back(analyticRow(QStringLiteral("15/03/24"), QStringLiteral("Y24"), "1", "1"));
-    rows.back()[0].day = QDate(2024, 3, 15);
+    rows.back().values[0].day = QDate(2024, 3, 15);
     rows.push_back(analyticRow(QStringLiteral("15/03/65"), QStringLiteral("Y65"), "1", "1"));
-    rows.back()[0].day = QDate(1965, 3, 15);
-    // Enough rows for more than one batch of every engine.
-    for (int i = 0; i < 250; ++i)
-        rows.push_back(analyticRow(
-            QStringLiteral("15/04/2024"), QStringLiteral("S%1").arg(i), QString::number(i % 19),
-            QStringLiteral("%1.%2").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'))));
+    rows.back().values[0].day = QDate(1965, 3, 15);
+    // Enough rows for more than one batch of every engine, rates and tax codes mixed in runs
+    // of different lengths as a day's totalizers come: a code such as "18" is a text, a rate
+    // 18 a number.
+    const QStringList codes = {"F1", "I1", "N1", "18", "CAN-T", "7.50"};
+    for (int i = 0; i < 250; ++i) {
+        const bool code = i % 7 < 3 || (i >= 120 && i < 140);
+        rows.push_back(
+            analyticRow(QStringLiteral("15/04/2024"), QStringLiteral("S%1").arg(i),
+                        code ? codes[i % codes.size()] : QString::number(i % 19),
+                        QStringLiteral("%1.%2").arg(i).arg(i % 100, 2, 10, QLatin1Char('0')),
+                        code ? codeShape() : rateShape()));
+    }
     // An expression, which the engine computes: sent as literal text.
     rows.push_back(analyticRow(QStringLiteral("16/04/2024"), QStringLiteral("E"), "25", "0-5.00"));
-    const StatementShape shape = analyticShape();
     const QString dump =
         QStringLiteral("SELECT Emissao, Serie, Aliquota, TotalizadorParcial FROM OrvekAnalitico "
                        "ORDER BY Serie, Emissao, Aliquota, TotalizadorParcial");
@@ -464,9 +481,9 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
     Backend& backend = database.backend();
 
     database.startTransaction();
-    for (const BoundRow& row : rows) {
+    for (const ShapedRow& row : rows) {
         try {
-            backend.execute(shape.render(row), {});
+            backend.execute(row.render(), {});
         } catch (const RuntimeError&) {
             // Refused as literal text (1.5E16 as an amount on some engines): refused bound too.
         }
@@ -479,23 +496,23 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
     database.startTransaction();
     // The first call takes the rows before 1.5E16 at least (which Firebird reads as a binary
     // double, so sends as literal text); the rates and amounts above go bound.
-    EXPECT_GE(sendBound(backend, shape, rows), 5);
+    EXPECT_GE(sendBound(backend, rows), 5);
     EXPECT_TRUE(database.inTransaction());
     database.commit();
     EXPECT_EQ(db->rows(dump), literal);
 }
 
 TEST_P(DatabaseContract, ABoundBatchWithARejectedRowKeepsTheOthers) {
-    const StatementShape shape = analyticShape();
-    std::vector<BoundRow> rows;
+    std::vector<ShapedRow> rows;
     for (int i = 0; i < 150; ++i)
         rows.push_back(
             analyticRow(i == 97 ? QStringLiteral("31/02/2024") : QStringLiteral("15/03/2024"),
-                        QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("18"),
-                        QStringLiteral("1.00")));
+                        QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')),
+                        i % 4 == 0 ? QStringLiteral("F1") : QStringLiteral("18"),
+                        QStringLiteral("1.00"), i % 4 == 0 ? codeShape() : rateShape()));
     TDatabase& database = db->database();
     database.startTransaction();
-    sendBound(database.backend(), shape, rows);
+    sendBound(database.backend(), rows);
     EXPECT_TRUE(database.inTransaction());
     database.commit();
     EXPECT_EQ(db->rows("SELECT COUNT(*), MIN(Serie), MAX(Serie) FROM OrvekAnalitico"),

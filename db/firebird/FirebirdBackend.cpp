@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <ibase.h>
+#include <optional>
 
 namespace {
 
@@ -265,6 +266,23 @@ bool carry(const StatementShape& shape, const BoundRow& row, const DayPattern* d
     return true;
 }
 
+// Whether rows of `other` can go in a block started by rows of `shape`: the same insert around
+// the values, each declared alike. A text and a number into a text column are both carried as
+// the text the column stores.
+bool sharesBlock(const StatementShape& shape, const StatementShape& other) {
+    if (&shape == &other)
+        return true;
+    if (shape.pieces() != other.pieces() || shape.kinds().size() != other.kinds().size())
+        return false;
+    const auto asText = [](BoundKind kind) {
+        return kind == BoundKind::NumberText ? BoundKind::Text : kind;
+    };
+    for (std::size_t c = 0; c < shape.kinds().size(); ++c)
+        if (asText(shape.kinds()[c]) != asText(other.kinds()[c]))
+            return false;
+    return true;
+}
+
 // The declared length of a text parameter: a power of two, so that few blocks serve all.
 qsizetype declaredLength(qsizetype longest) {
     qsizetype length = 8;
@@ -482,45 +500,60 @@ Backend::BatchResult FirebirdBackend::runBatch(const QStringList& statements) {
 
 FirebirdBackend::~FirebirdBackend() = default;
 
+void FirebirdBackend::startTransaction() {
+    // Qt's driver ties a prepared statement to the transaction it was prepared in: executed in
+    // the next one it fails ("invalid transaction handle"), and every row of its batch would go
+    // alone as literal text.
+    m_blocks.clear();
+    QtSqlBackend::startTransaction();
+}
+
 void FirebirdBackend::close() {
     // The prepared blocks belong to the connection the base class closes.
     m_blocks.clear();
     QtSqlBackend::close();
 }
 
-Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
-                                                   std::span<const BoundRow> rows) {
+Backend::BoundResult FirebirdBackend::executeBound(std::span<const ShapedRow> rows) {
     if (!isOpen() || !inTransaction() || rows.empty())
-        return QtSqlBackend::executeBound(shape, rows);
-    // The shape as route() sends its rows; a refusal of route() is left to the literal text.
-    const QStringList& pieces = shape.pieces();
-    QString head;
-    try {
-        const QString routed = route(shape.parameterised());
-        head = routed.left(routed.size() - (shape.parameterised().size() - pieces.first().size()));
-    } catch (const RuntimeError&) {
-        return QtSqlBackend::executeBound(shape, rows);
-    }
-    const std::size_t columns = shape.kinds().size();
+        return QtSqlBackend::executeBound(rows);
     // Reading a day text on the server (the view's trigger and ORVEK_DIA) costs more than the
     // insert itself; the day the text stands for, checked to be the one the pattern reads,
     // goes into the table's DATE directly.
     const DayPattern* days = m_dayPattern && m_dayPattern->valid() ? m_dayPattern.get() : nullptr;
-    if (days != nullptr)
-        head = pieces.first();
     return watched([&]() -> BoundResult {
         std::vector<std::vector<CarriedValue>> carried;
+        std::vector<CarriedValue> values;
         std::size_t executed = 0;
         while (executed < rows.size()) {
+            // A block holds rows of shapes that share its columns, starting with the next row's.
+            const StatementShape& shape = *rows[executed].shape;
+            const std::vector<BoundKind>& kinds = shape.kinds();
+            const QStringList& pieces = shape.pieces();
+            // The shape as route() sends its rows; a refusal of route() is left to the literal
+            // text.
+            QString head;
+            try {
+                const QString routed = route(shape.parameterised());
+                head = routed.left(routed.size() -
+                                   (shape.parameterised().size() - pieces.first().size()));
+            } catch (const RuntimeError&) {
+                BoundResult rest = QtSqlBackend::executeBound(rows.subspan(executed));
+                rest.executed += qsizetype(executed);
+                return rest;
+            }
+            if (days != nullptr)
+                head = pieces.first();
+            const std::size_t columns = kinds.size();
             // The next rows a block can carry, and how each column is declared for them.
             carried.clear();
             std::vector<qsizetype> longest(columns, 0);
             std::vector<qsizetype> integerDigits(columns, 0);
             std::vector<qsizetype> fractionDigits(columns, 0);
-            std::vector<CarriedValue> values;
             for (std::size_t r = executed;
                  r < rows.size() && carried.size() < std::size_t(kInsertsPerBlock); ++r) {
-                if (!carry(shape, rows[r], days, &values))
+                if (!sharesBlock(shape, *rows[r].shape) ||
+                    !carry(*rows[r].shape, rows[r].values, days, &values))
                     break;
                 std::vector<qsizetype> nextLongest = longest;
                 std::vector<qsizetype> nextInteger = integerDigits;
@@ -531,12 +564,11 @@ Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
                     nextLongest[c] = qMax(nextLongest[c], values[c].text.size());
                     nextInteger[c] = qMax(nextInteger[c], values[c].integerDigits);
                     nextFraction[c] = qMax(nextFraction[c], values[c].fractionDigits);
-                    if (shape.kinds()[c] == BoundKind::Decimal &&
-                        nextInteger[c] + nextFraction[c] > 18)
+                    if (kinds[c] == BoundKind::Decimal && nextInteger[c] + nextFraction[c] > 18)
                         fits = false;
                     // A VARCHAR in UTF8 takes four bytes a character, its length and a null flag.
-                    const bool fixed = shape.kinds()[c] == BoundKind::Integer ||
-                                       (shape.kinds()[c] == BoundKind::Day && days != nullptr);
+                    const bool fixed = kinds[c] == BoundKind::Integer ||
+                                       (kinds[c] == BoundKind::Day && days != nullptr);
                     nextRowBytes += fixed ? 8 : 4 * declaredLength(nextLongest[c]) + 8;
                 }
                 if (!fits || nextRowBytes * qsizetype(carried.size() + 1) > kBlockMessageBytes)
@@ -549,80 +581,96 @@ Backend::BoundResult FirebirdBackend::executeBound(const StatementShape& shape,
             if (carried.empty())
                 return {{qsizetype(executed), false}, QString()};
             // The block's text, kept below Firebird's 64 KiB: the declarations, then one
-            // insert per row as route() would send it, with parameters for literals.
-            QString declarations;
-            QString inserts;
-            std::size_t taken = 0;
-            for (; taken < carried.size(); ++taken) {
-                QString declaration;
-                QString insert = head;
-                for (std::size_t c = 0; c < columns; ++c) {
-                    const QString name = QStringLiteral("a%1").arg(taken * columns + c);
-                    declaration += declarations.isEmpty() && declaration.isEmpty()
-                                       ? QString()
-                                       : QStringLiteral(", ");
-                    switch (shape.kinds()[c]) {
-                    case BoundKind::Integer:
-                        declaration += name + QStringLiteral(" INTEGER = ?");
-                        insert += QLatin1Char(':') + name;
-                        break;
-                    case BoundKind::Day:
-                        if (days != nullptr) {
-                            declaration += name + QStringLiteral(" DATE = ?");
+            // insert per row as route() would send it, with parameters for literals. A tax
+            // code and a rate are both carried as the text Aliquota stores, so that rows of
+            // either form make the same block.
+            // What the block's text depends on: building the text of a hundred inserts costs
+            // more than binding their values, so it is built only for a block not yet prepared.
+            QString key = head;
+            key += QChar(0);
+            for (std::size_t c = 0; c < columns; ++c) {
+                const bool text = kinds[c] == BoundKind::NumberText;
+                key += QLatin1Char(char('a' + int(text ? BoundKind::Text : kinds[c])));
+                key += QString::number(declaredLength(longest[c]));
+                key += QLatin1Char(',');
+                key += QString::number(fractionDigits[c]);
+            }
+            key += QLatin1Char('/');
+            key += QString::number(carried.size());
+            PreparedBlock& block = m_blocks[key];
+            if (!block.query) {
+                QString declarations;
+                QString inserts;
+                std::size_t taken = 0;
+                for (; taken < carried.size(); ++taken) {
+                    QString declaration;
+                    QString insert = head;
+                    for (std::size_t c = 0; c < columns; ++c) {
+                        const QString name = QStringLiteral("a%1").arg(taken * columns + c);
+                        declaration += declarations.isEmpty() && declaration.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral(", ");
+                        switch (kinds[c]) {
+                        case BoundKind::Integer:
+                            declaration += name + QStringLiteral(" INTEGER = ?");
                             insert += QLatin1Char(':') + name;
                             break;
+                        case BoundKind::Day:
+                            if (days != nullptr) {
+                                declaration += name + QStringLiteral(" DATE = ?");
+                                insert += QLatin1Char(':') + name;
+                                break;
+                            }
+                            [[fallthrough]];
+                        case BoundKind::Text:
+                        case BoundKind::NumberText:
+                            declaration += QStringLiteral("%1 VARCHAR(%2) CHARACTER SET UTF8 = ?")
+                                               .arg(name)
+                                               .arg(declaredLength(longest[c]));
+                            insert += QLatin1Char(':') + name;
+                            break;
+                        case BoundKind::Decimal:
+                            declaration += QStringLiteral("%1 VARCHAR(%2) = ?")
+                                               .arg(name)
+                                               .arg(declaredLength(longest[c]));
+                            // The literal's own type: a NUMERIC with as many decimals as it
+                            // writes, which holds every value of the block exactly.
+                            insert += QStringLiteral("CAST(:%1 AS NUMERIC(18, %2))")
+                                          .arg(name)
+                                          .arg(fractionDigits[c]);
+                            break;
                         }
-                        [[fallthrough]];
-                    case BoundKind::Text:
-                        declaration += QStringLiteral("%1 VARCHAR(%2) CHARACTER SET UTF8 = ?")
-                                           .arg(name)
-                                           .arg(declaredLength(longest[c]));
-                        insert += QLatin1Char(':') + name;
-                        break;
-                    case BoundKind::NumberText:
-                        declaration += QStringLiteral("%1 VARCHAR(%2) = ?")
-                                           .arg(name)
-                                           .arg(declaredLength(longest[c]));
-                        insert += QLatin1Char(':') + name;
-                        break;
-                    case BoundKind::Decimal:
-                        declaration += QStringLiteral("%1 VARCHAR(%2) = ?")
-                                           .arg(name)
-                                           .arg(declaredLength(longest[c]));
-                        // The literal's own type: a NUMERIC with as many decimals as it writes,
-                        // which holds every value of the block exactly.
-                        insert += QStringLiteral("CAST(:%1 AS NUMERIC(18, %2))")
-                                      .arg(name)
-                                      .arg(fractionDigits[c]);
-                        break;
+                        insert += pieces[qsizetype(c) + 1];
                     }
-                    insert += pieces[qsizetype(c) + 1];
+                    insert += QStringLiteral(";\n");
+                    // Names, pieces and types are ASCII: a character is a byte.
+                    if (declarations.size() + declaration.size() + inserts.size() + insert.size() +
+                            64 >
+                        kBlockBytes)
+                        break;
+                    declarations += declaration;
+                    inserts += insert;
                 }
-                insert += QStringLiteral(";\n");
-                // Names, pieces and types are ASCII: a character is a byte.
-                if (declarations.size() + declaration.size() + inserts.size() + insert.size() + 64 >
-                    kBlockBytes)
-                    break;
-                declarations += declaration;
-                inserts += insert;
-            }
-            const QString text = QStringLiteral("EXECUTE BLOCK (") + declarations +
-                                 QStringLiteral(")\nAS BEGIN\n") + inserts + QStringLiteral("END");
-            std::shared_ptr<QSqlQuery>& query = m_blocks[text];
-            if (!query) {
-                query = std::make_shared<QSqlQuery>(writer());
+                const QString text = QStringLiteral("EXECUTE BLOCK (") + declarations +
+                                     QStringLiteral(")\nAS BEGIN\n") + inserts +
+                                     QStringLiteral("END");
+                auto query = std::make_unique<QSqlQuery>(writer());
                 if (!query->prepare(text)) {
-                    m_blocks.remove(text);
+                    m_blocks.erase(key);
                     return {{qsizetype(executed), false}, QString()};
                 }
+                block.query = std::move(query);
+                block.rows = taken;
             }
+            QSqlQuery* const query = block.query.get();
+            const std::size_t taken = block.rows;
             int parameter = 0;
             for (std::size_t r = 0; r < taken; ++r) {
-                const BoundRow& row = rows[executed + r];
+                const BoundRow& row = rows[executed + r].values;
                 for (std::size_t c = 0; c < columns; ++c)
-                    if (shape.kinds()[c] == BoundKind::Integer)
+                    if (kinds[c] == BoundKind::Integer)
                         query->bindValue(parameter++, row[c].integer);
-                    else if (shape.kinds()[c] == BoundKind::Day && days != nullptr)
+                    else if (kinds[c] == BoundKind::Day && days != nullptr)
                         query->bindValue(parameter++, row[c].day);
                     else
                         query->bindValue(parameter++, carried[r][c].text);

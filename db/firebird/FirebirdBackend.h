@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <memory>
+#include <unordered_map>
 
 class DayPattern;
 class QSqlQuery;
@@ -32,6 +33,7 @@ public:
     // wait's limit.
     std::unique_ptr<RunLock> lockRun(const RunLockWait& wait) override;
     int statementsPerBatch() const override;
+    void startTransaction() override;
     void close() override;
     // The rows go out in prepared EXECUTE BLOCKs whose parameters are the values, each block
     // one statement that the server takes or undoes whole. A day whose text the run's pattern
@@ -39,7 +41,7 @@ public:
     // block cannot carry as its literal would be read (a number with an exponent or more than
     // 18 digits, a day text naming another day or none) ends the batch there, so that its
     // literal text goes alone.
-    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
+    BoundResult executeBound(std::span<const ShapedRow> rows) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;
@@ -70,6 +72,12 @@ private:
     std::unique_ptr<DayPattern> m_dayPattern;
     // Target tables whose conversion view this database has, found when it opens.
     QStringList m_convertedTargets;
-    // Prepared blocks by their text.
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_blocks;
+    // A prepared block and how many rows it carries.
+    struct PreparedBlock {
+        std::unique_ptr<QSqlQuery> query;
+        std::size_t rows = 0;
+    };
+    // Prepared blocks, by what their text is made from: the insert's head, each column's
+    // declaration, and the rows offered.
+    std::unordered_map<QString, PreparedBlock> m_blocks;
 };

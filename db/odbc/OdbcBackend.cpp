@@ -156,25 +156,68 @@ bool rowTuple(const StatementShape& shape, QString* head, QStringList* tuple) {
     return true;
 }
 
+// How the inserts of PostgreSQL take one column's values: an unquoted number is numeric to
+// PostgreSQL whatever its digits, and what a text column stores of it is numeric's text
+// ('15000000000000000' for 1.5E16); a quoted value is of unknown type until the column gives it
+// one, as a parameter sent without a type is. A text column that receives quoted texts and
+// numbers from rows of different shapes (a tax code or a rate into Aliquota) takes either.
+enum class ColumnSlot : char {
+    Quoted = 'q',
+    Number = 'n',
+    QuotedOrNumber = 'e',
+};
+
+ColumnSlot slotOf(BoundKind kind) {
+    return kind == BoundKind::Decimal || kind == BoundKind::NumberText ? ColumnSlot::Number
+                                                                       : ColumnSlot::Quoted;
+}
+
+// The slot of a column that has taken `slot` and now takes a value of `kind`; false when no
+// slot takes both (an integer and a text, say).
+bool widenSlot(ColumnSlot* slot, BoundKind previousKind, BoundKind kind) {
+    if (previousKind == kind)
+        return true;
+    // An integer's parameter is declared as one.
+    if (previousKind == BoundKind::Integer || kind == BoundKind::Integer)
+        return false;
+    if (slotOf(kind) == *slot)
+        return true;
+    const auto textColumn = [](BoundKind k) {
+        return k == BoundKind::Text || k == BoundKind::NumberText;
+    };
+    if (!textColumn(previousKind) || !textColumn(kind))
+        return false;
+    *slot = ColumnSlot::QuotedOrNumber;
+    return true;
+}
+
 } // namespace
 
-// One prepared insert of a fixed number of rows of one shape, on the statement connection.
+// One prepared insert of a fixed number of rows, on the statement connection: one insert's
+// statement around the values, and how each column takes them.
 class OdbcBackend::BoundInsert {
 public:
-    BoundInsert(SQLHDBC connection, const StatementShape& shape, qsizetype rows) : m_rows(rows) {
+    BoundInsert(SQLHDBC connection, const StatementShape& shape, const QString& slots,
+                qsizetype rows)
+        : m_rows(rows), m_slots(slots) {
         QString head;
         QStringList tuple;
         if (!rowTuple(shape, &head, &tuple))
             return;
-        // An unquoted number is numeric to PostgreSQL whatever its digits, and what a text
-        // column stores of it is numeric's text ('15000000000000000' for 1.5E16). A quoted
-        // value is of unknown type until the column gives it one, as a parameter sent without
-        // a type is.
         QString row = tuple.first();
         for (qsizetype i = 0; i < shape.valueCount(); ++i) {
-            const BoundKind kind = shape.kinds()[std::size_t(i)];
-            const bool number = kind == BoundKind::Decimal || kind == BoundKind::NumberText;
-            row += number ? QStringLiteral("CAST(? AS numeric)") : QStringLiteral("?");
+            switch (ColumnSlot(slots[i].toLatin1())) {
+            case ColumnSlot::Quoted:
+                row += QStringLiteral("?");
+                break;
+            case ColumnSlot::Number:
+                row += QStringLiteral("CAST(? AS numeric)");
+                break;
+            case ColumnSlot::QuotedOrNumber:
+                // The quoted text, or else numeric's text of the number.
+                row += QStringLiteral("COALESCE(?, CAST(CAST(? AS numeric) AS text))");
+                break;
+            }
             row += tuple[i + 1];
         }
         QString sql = head;
@@ -206,33 +249,44 @@ public:
     bool prepared() const { return m_statement != nullptr; }
 
     // Executes it with these rows' values; on failure returns false with the driver's words.
-    bool execute(const StatementShape& shape, std::span<const BoundRow> rows, QString* failure) {
+    bool execute(std::span<const ShapedRow> rows, QString* failure) {
         Q_ASSERT(qsizetype(rows.size()) == m_rows);
-        const qsizetype columns = shape.valueCount();
+        const qsizetype columns = m_slots.size();
+        // Two parameters a column at most.
         m_integers.resize(std::size_t(m_rows * columns));
-        m_lengths.resize(std::size_t(m_rows * columns));
+        m_lengths.resize(std::size_t(m_rows * columns * 2));
         SQLUSMALLINT parameter = 0;
+        const auto bindText = [&](const QString* text, SQLLEN* length) {
+            // Bound in place: QString's UTF-16 is the driver's wide characters.
+            *length = text != nullptr ? SQLLEN(text->size() * 2) : SQL_NULL_DATA;
+            return SQLBindParameter(
+                m_statement, ++parameter, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_VARCHAR,
+                SQLULEN(text != nullptr ? qMax<qsizetype>(text->size(), 1) : 1), 0,
+                text != nullptr
+                    ? const_cast<char16_t*>(reinterpret_cast<const char16_t*>(text->utf16()))
+                    : nullptr,
+                text != nullptr ? *length : 0, length);
+        };
         for (qsizetype r = 0; r < m_rows; ++r) {
+            const ShapedRow& row = rows[std::size_t(r)];
             for (qsizetype c = 0; c < columns; ++c) {
                 const std::size_t slot = std::size_t(r * columns + c);
-                const BoundValue& value = rows[std::size_t(r)][std::size_t(c)];
+                const BoundValue& value = row.values[std::size_t(c)];
+                const BoundKind kind = row.shape->kinds()[std::size_t(c)];
                 SQLRETURN bound;
-                ++parameter;
-                if (shape.kinds()[std::size_t(c)] == BoundKind::Integer) {
+                if (kind == BoundKind::Integer) {
                     m_integers[slot] = value.integer;
-                    m_lengths[slot] = 0;
-                    bound =
-                        SQLBindParameter(m_statement, parameter, SQL_PARAM_INPUT, SQL_C_SLONG,
-                                         SQL_INTEGER, 0, 0, &m_integers[slot], 0, &m_lengths[slot]);
+                    m_lengths[2 * slot] = 0;
+                    bound = SQLBindParameter(m_statement, ++parameter, SQL_PARAM_INPUT, SQL_C_SLONG,
+                                             SQL_INTEGER, 0, 0, &m_integers[slot], 0,
+                                             &m_lengths[2 * slot]);
+                } else if (ColumnSlot(m_slots[c].toLatin1()) == ColumnSlot::QuotedOrNumber) {
+                    const bool number = slotOf(kind) == ColumnSlot::Number;
+                    bound = bindText(number ? nullptr : &value.text, &m_lengths[2 * slot]);
+                    if (SQL_SUCCEEDED(bound))
+                        bound = bindText(number ? &value.text : nullptr, &m_lengths[2 * slot + 1]);
                 } else {
-                    // Bound in place: QString's UTF-16 is the driver's wide characters.
-                    m_lengths[slot] = SQLLEN(value.text.size() * 2);
-                    bound = SQLBindParameter(
-                        m_statement, parameter, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_VARCHAR,
-                        SQLULEN(qMax<qsizetype>(value.text.size(), 1)), 0,
-                        const_cast<char16_t*>(
-                            reinterpret_cast<const char16_t*>(value.text.utf16())),
-                        m_lengths[slot], &m_lengths[slot]);
+                    bound = bindText(&value.text, &m_lengths[2 * slot]);
                 }
                 if (!SQL_SUCCEEDED(bound)) {
                     *failure = diagnostics(SQL_HANDLE_STMT, m_statement);
@@ -250,6 +304,7 @@ public:
 
 private:
     qsizetype m_rows;
+    QString m_slots;
     SQLHSTMT m_statement = nullptr;
     std::vector<SQLINTEGER> m_integers;
     std::vector<SQLLEN> m_lengths;
@@ -273,48 +328,71 @@ int OdbcBackend::rowsPerBoundBatch() const {
     return m_engine == Engine::PostgreSql ? kRowsPerInsert : QtSqlBackend::rowsPerBoundBatch();
 }
 
-OdbcBackend::BoundInsert& OdbcBackend::boundInsert(const StatementShape& shape, qsizetype rows) {
-    auto& slot = m_boundInserts[{shape.parameterised(), rows}];
+OdbcBackend::BoundInsert& OdbcBackend::boundInsert(const StatementShape& shape,
+                                                   const QString& slots, qsizetype rows) {
+    auto& slot = m_boundInserts[{shape.parameterised() + QLatin1Char('\n') + slots, rows}];
     if (!slot) {
         const QVariant handle = writer().driver()->handle();
         SQLHDBC connection =
             handle.isValid() ? *static_cast<const SQLHDBC*>(handle.constData()) : nullptr;
-        slot = std::make_unique<BoundInsert>(connection, shape, rows);
+        slot = std::make_unique<BoundInsert>(connection, shape, slots, rows);
     }
     return *slot;
 }
 
-Backend::BoundResult OdbcBackend::executeBound(const StatementShape& shape,
-                                               std::span<const BoundRow> rows) {
+Backend::BoundResult OdbcBackend::executeBound(std::span<const ShapedRow> rows) {
     // A bound insert takes two round trips (the insert, then the savepoint's renewal), one
     // text of literal inserts one: measured at runs of 5 rows, binding took 2.7 times as long.
     if (m_engine != Engine::PostgreSql || !isOpen() || !inTransaction() ||
         qsizetype(rows.size()) < kFewestBoundRows)
-        return QtSqlBackend::executeBound(shape, rows);
+        return QtSqlBackend::executeBound(rows);
     // A number that is not a plain literal (an expression such as 0-5.00) goes as literal
     // text, so that the engine reads it as it reads the statement.
-    const auto plain = [&shape](const BoundRow& row) { return shape.numbersArePlain(row); };
+    const auto plain = [](const ShapedRow& row) { return row.shape->numbersArePlain(row.values); };
     const std::size_t bindable =
         std::size_t(std::find_if_not(rows.begin(), rows.end(), plain) - rows.begin());
     if (bindable == 0)
-        return QtSqlBackend::executeBound(shape, rows.first(1));
+        return QtSqlBackend::executeBound(rows.first(1));
     rows = rows.first(bindable);
     return watched([&]() -> BoundResult {
-        // Whole inserts of kRowsPerInsert rows and one for the rest, so that a few prepared
-        // statements serve every batch.
-        std::vector<std::pair<BoundInsert*, std::span<const BoundRow>>> parts;
-        for (std::size_t start = 0; start < rows.size(); start += kRowsPerInsert) {
-            const std::span<const BoundRow> part =
-                rows.subspan(start, qMin<std::size_t>(kRowsPerInsert, rows.size() - start));
-            BoundInsert& insert = boundInsert(shape, qsizetype(part.size()));
+        // Inserts of up to kRowsPerInsert rows that share one insert's statement, so that a few
+        // prepared statements serve every batch.
+        std::vector<std::pair<BoundInsert*, std::span<const ShapedRow>>> parts;
+        for (std::size_t start = 0; start < rows.size();) {
+            const StatementShape& shape = *rows[start].shape;
+            const std::vector<BoundKind>& kinds = shape.kinds();
+            QString slots(shape.valueCount(), QChar());
+            for (qsizetype c = 0; c < shape.valueCount(); ++c)
+                slots[c] = QLatin1Char(char(slotOf(kinds[std::size_t(c)])));
+            std::size_t end = start + 1;
+            for (; end < rows.size() && end - start < std::size_t(kRowsPerInsert); ++end) {
+                const StatementShape& other = *rows[end].shape;
+                if (&other == &shape)
+                    continue;
+                if (other.pieces() != shape.pieces())
+                    break;
+                QString widened = slots;
+                bool fits = true;
+                for (qsizetype c = 0; c < shape.valueCount() && fits; ++c) {
+                    ColumnSlot slot = ColumnSlot(widened[c].toLatin1());
+                    fits = widenSlot(&slot, kinds[std::size_t(c)], other.kinds()[std::size_t(c)]);
+                    widened[c] = QLatin1Char(char(slot));
+                }
+                if (!fits)
+                    break;
+                slots = widened;
+            }
+            const std::span<const ShapedRow> part = rows.subspan(start, end - start);
+            BoundInsert& insert = boundInsert(shape, slots, qsizetype(part.size()));
             if (!insert.prepared())
-                return QtSqlBackend::executeBound(shape, rows);
+                return QtSqlBackend::executeBound(rows);
             parts.emplace_back(&insert, part);
+            start = end;
         }
         keepSavepointSet();
         for (auto& [insert, part] : parts) {
             QString failure;
-            if (!insert->execute(shape, part, &failure)) {
+            if (!insert->execute(part, &failure)) {
                 closeKeptSavepoint(false, failure);
                 return {};
             }

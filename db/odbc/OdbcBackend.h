@@ -31,7 +31,7 @@ public:
     // which one it was is not known (psqlODBC's parameter arrays mark every row of a failed
     // array as failed, and measured no faster than one text of literal inserts). Any other
     // engine sends each row's literal text, as executeBatch() does.
-    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
+    BoundResult executeBound(std::span<const ShapedRow> rows) override;
 
 protected:
     void configure(QSqlDatabase& db) const override;
@@ -54,8 +54,9 @@ private:
     class BoundInsert;
 
     void storeDayPattern();
-    // The prepared insert of `rows` rows of a shape, made on first use.
-    BoundInsert& boundInsert(const StatementShape& shape, qsizetype rows);
+    // The prepared insert of `rows` rows of a shape's statement, each column taking its values
+    // as `slots` says (a letter a column), made on first use.
+    BoundInsert& boundInsert(const StatementShape& shape, const QString& slots, qsizetype rows);
     void releaseBoundInserts();
 
     QString m_dataSource;
@@ -65,6 +66,6 @@ private:
     Engine m_engine = Engine::OtherOdbc;
     QString m_dayOrder;
     QString m_dayPatternText;
-    // By the shape's parameterised text and the number of rows.
+    // By the shape's parameterised text with the slots, and the number of rows.
     std::map<std::pair<QString, qsizetype>, std::unique_ptr<BoundInsert>> m_boundInserts;
 };

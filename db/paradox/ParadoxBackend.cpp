@@ -488,28 +488,36 @@ int ParadoxBackend::rowsPerBoundBatch() const {
     return m_engine != nullptr ? m_engine->rowsPerBoundBatch() : 1;
 }
 
-Backend::BoundResult ParadoxBackend::executeBound(const StatementShape& shape,
-                                                  std::span<const BoundRow> rows) {
+Backend::BoundResult ParadoxBackend::executeBound(std::span<const ShapedRow> rows) {
     if (!isOpen() || !m_engine->inTransaction())
-        return Backend::executeBound(shape, rows);
-    try {
-        refuseSourceWrite(shape.parameterised());
-    } catch (const RuntimeError&) {
-        // The first row's literal text, sent alone, meets the same refusal.
-        BoundResult refused;
-        refused.rejectionFound = true;
-        return refused;
+        return Backend::executeBound(rows);
+    // The rows up to the first whose shape writes where a run may not: that row's literal
+    // text, sent alone, meets the refusal.
+    std::size_t allowed = 0;
+    for (const StatementShape* checked = nullptr; allowed < rows.size(); ++allowed) {
+        if (rows[allowed].shape == checked)
+            continue;
+        try {
+            refuseSourceWrite(rows[allowed].shape->parameterised());
+        } catch (const RuntimeError&) {
+            break;
+        }
+        checked = rows[allowed].shape;
     }
-    lockFolder();
     BoundResult result;
-    try {
-        reloadIfIdle();
-        result = m_engine->executeBound(shape, rows);
-    } catch (...) {
+    if (allowed > 0) {
+        lockFolder();
+        try {
+            reloadIfIdle();
+            result = m_engine->executeBound(rows.first(allowed));
+        } catch (...) {
+            unlockIfIdle();
+            throw;
+        }
         unlockIfIdle();
-        throw;
     }
-    unlockIfIdle();
+    if (allowed < rows.size() && result.executed == qsizetype(allowed))
+        result.rejectionFound = true;
     return result;
 }
 

@@ -47,7 +47,7 @@ public:
     // Inside a transaction, rows are bound on the engine's copy as there; otherwise each row
     // goes as its literal text, written back at once.
     int rowsPerBoundBatch() const override;
-    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
+    BoundResult executeBound(std::span<const ShapedRow> rows) override;
     std::unique_ptr<Cursor> openCursor(const QString& sql,
                                        const std::vector<QDate>& params) override;
     void startTransaction() override;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <sqlite3.h>
@@ -284,12 +285,25 @@ bool isIntegerLiteral(const QString& text, qint64* value) {
 } // namespace
 
 const std::string& SqliteBackend::boundSql(const StatementShape& shape, quint64 reals) {
-    if (shape.parameterised() != m_boundShape) {
-        m_boundShape = shape.parameterised();
-        m_boundSql.clear();
+    if (m_lastBoundShape >= m_boundSql.size() ||
+        m_boundSql[m_lastBoundShape].shape != shape.parameterised()) {
+        const auto same = [&shape](const BoundTexts& texts) {
+            return texts.shape == shape.parameterised();
+        };
+        const auto found = std::find_if(m_boundSql.begin(), m_boundSql.end(), same);
+        if (found == m_boundSql.end()) {
+            // Shapes are few; one made up by a caller per call must not pile up.
+            if (m_boundSql.size() >= 16)
+                m_boundSql.clear();
+            m_boundSql.push_back({shape.parameterised(), {}});
+            m_lastBoundShape = m_boundSql.size() - 1;
+        } else {
+            m_lastBoundShape = std::size_t(found - m_boundSql.begin());
+        }
     }
-    auto known = m_boundSql.find(reals);
-    if (known != m_boundSql.end())
+    QHash<quint64, std::string>& byReals = m_boundSql[m_lastBoundShape].byReals;
+    auto known = byReals.find(reals);
+    if (known != byReals.end())
         return *known;
     // A real goes in as its text, read by the same conversion that reads it as a literal, so
     // that no rounding of ours comes between the digits and the stored value.
@@ -298,7 +312,7 @@ const std::string& SqliteBackend::boundSql(const StatementShape& shape, quint64 
         sql += (reals >> i) & 1 ? QStringLiteral("CAST(? AS REAL)") : QStringLiteral("?");
         sql += shape.pieces()[i + 1];
     }
-    return *m_boundSql.insert(reals, sql.toStdString());
+    return *byReals.insert(reals, sql.toStdString());
 }
 
 bool SqliteBackend::stepBound(const StatementShape& shape, const BoundRow& row) {
@@ -410,14 +424,13 @@ bool SqliteBackend::stepBound(const StatementShape& shape, const BoundRow& row) 
     return rc == SQLITE_DONE;
 }
 
-Backend::BoundResult SqliteBackend::executeBound(const StatementShape& shape,
-                                                 std::span<const BoundRow> rows) {
+Backend::BoundResult SqliteBackend::executeBound(std::span<const ShapedRow> rows) {
     if (!isOpen())
         throw RuntimeError(
             QCoreApplication::translate("SqliteBackend", "The database is not open"));
     BoundResult result;
-    for (const BoundRow& row : rows) {
-        if (!stepBound(shape, row)) {
+    for (const ShapedRow& row : rows) {
+        if (!stepBound(*row.shape, row.values)) {
             if (m_inTransaction && sqlite3_get_autocommit(writer())) {
                 // Some failures (a full disk, say) roll the whole transaction back.
                 m_inTransaction = false;

@@ -43,7 +43,7 @@ public:
     // Rows are queued so that a run of them binds without going back to the caller: each is
     // still its own step of one prepared statement.
     int rowsPerBoundBatch() const override { return 256; }
-    BoundResult executeBound(const StatementShape& shape, std::span<const BoundRow> rows) override;
+    BoundResult executeBound(std::span<const ShapedRow> rows) override;
     std::unique_ptr<Cursor> openCursor(const QString& sql,
                                        const std::vector<QDate>& params) override;
     void startTransaction() override;
@@ -87,9 +87,14 @@ private:
     int m_readersInUse = 0;
     SqliteStatementCache m_statements;
     LiteralStatement m_literals;
-    // The prepared texts of the shape bound last, by the reals bits of a row.
-    QString m_boundShape;
-    QHash<quint64, std::string> m_boundSql;
+    // The prepared texts of the shapes bound, by the reals bits of a row. A batch alternates
+    // between a few shapes; the last one used is tried first.
+    struct BoundTexts {
+        QString shape;
+        QHash<quint64, std::string> byReals;
+    };
+    std::vector<BoundTexts> m_boundSql;
+    std::size_t m_lastBoundShape = 0;
     std::string m_boundBytes;
     std::vector<std::pair<std::size_t, std::size_t>> m_boundSpans;
     QString m_boundError;
