@@ -130,8 +130,13 @@ void SilenceWatch::setCancel(std::function<void()> cancel) {
 void SilenceWatch::end() {
     if (--m_depth == 0) {
         m_callStart = 0;
-        // A cancel in progress waits for this.
-        m_wake.notify_all();
+        // A cancel in progress waits for this. Only then: waking the watching thread after
+        // every call (each row read or written) would cost a switch between threads a row.
+        if (m_cancelWaiting.load()) {
+            // Taken so that the notice cannot fall between the canceller's check and its wait.
+            { const std::lock_guard<std::mutex> lock(m_mutex); }
+            m_wake.notify_all();
+        }
     }
 }
 
@@ -174,7 +179,9 @@ bool SilenceWatch::cancelThroughEngine(std::unique_lock<std::mutex>& lock) {
     // with the rest.
     const auto before = openSockets();
     m_canceller = std::thread(m_cancel);
+    m_cancelWaiting = true;
     m_wake.wait_for(lock, kCancelGrace, [this] { return m_stopping || m_callStart.load() == 0; });
+    m_cancelWaiting = false;
     if (m_callStart.load() == 0)
         return true;
     for (const auto& socket : openSockets())

@@ -79,6 +79,8 @@ private:
     int m_depth = 0;
     // steady_clock nanoseconds at which the current outermost call began; 0 when none runs.
     std::atomic<long long> m_callStart{0};
+    // While the watching thread waits for a cancelled call to end.
+    std::atomic<bool> m_cancelWaiting{false};
     std::atomic<bool> m_expired{false};
     std::atomic<bool> m_stopped{false};
 
