@@ -5,6 +5,7 @@
 #include "Display.h"
 #include "UOrvek.h"
 #include "db/MessageLanguage.h"
+#include "export/LocalTimeZone.h"
 #include "export/StopSignals.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ QByteArray noDisplaySentence() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    settleLocalTimeZone();
     // Before anything starts a thread. SIGINT and SIGTERM end a run the way a failed run ends,
     // then the program, with status 130 or 143.
     const StopSignals stopSignals([](int signal) {

@@ -25,6 +25,7 @@
 #include "export/AnalyticPass.h"
 #include "export/DemoData.h"
 #include "export/ExportRun.h"
+#include "export/LocalTimeZone.h"
 #include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
 
@@ -510,6 +511,7 @@ int benchmarkServer(Engine engine, const DemoDataShape& shape, int repeat) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    settleLocalTimeZone();
     QCoreApplication application(argc, argv);
     // Each figure as it is measured, also into a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

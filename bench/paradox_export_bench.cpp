@@ -19,6 +19,7 @@
 #include "export/AnalyticPass.h"
 #include "export/DemoData.h"
 #include "export/ExportRun.h"
+#include "export/LocalTimeZone.h"
 #include "export/MasterPass.h"
 #include "export/RegionalSettings.h"
 
@@ -132,6 +133,7 @@ Rows summaryRows(const QString& dir, const QString& table) {
 } // namespace
 
 int main(int argc, char** argv) {
+    settleLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {

@@ -14,6 +14,7 @@
 #include "db/ConnectionTarget.h"
 #include "db/MessageLanguage.h"
 #include "db/RuntimeError.h"
+#include "export/LocalTimeZone.h"
 #include "export/RegionalSettings.h"
 #include "export/StopSignals.h"
 
@@ -101,6 +102,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    settleLocalTimeZone();
     // Before anything starts a thread: a run checks for Ctrl-C and SIGTERM between rows and
     // ends like a failed run, with status 130 or 143.
     const StopSignals stopSignals;
