@@ -18,6 +18,7 @@
 #include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -215,6 +216,9 @@ public:
 
     int port() const { return m_port; }
     void fallSilent() { m_silent = true; }
+    // Holds each request this long before passing it on, as a distant server would: a run
+    // over the relay lasts long enough for a test to act in the middle of it.
+    void delayRequests(std::chrono::milliseconds delay) { m_delay = delay; }
 
 private:
     static sockaddr_in loopback(int port) {
@@ -255,6 +259,8 @@ private:
                 }
                 if (m_silent)
                     continue;
+                if (fromClient && m_delay.load().count() > 0)
+                    std::this_thread::sleep_for(m_delay.load());
                 const int to = fromClient ? pair.second : pair.first;
                 for (ssize_t sent = 0; sent < size;) {
                     const ssize_t n = ::write(to, buffer + sent, size_t(size - sent));
@@ -284,6 +290,7 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_silent{false};
+    std::atomic<std::chrono::milliseconds> m_delay{std::chrono::milliseconds(0)};
     std::atomic<bool> m_stopping{false};
     // Client and server sockets of each connection relayed.
     std::vector<std::pair<int, int>> m_pairs;
@@ -458,6 +465,8 @@ TEST_P(ConcurrentRuns, AServerThatFallsSilentMidRunEndsItWithinTheLimitOrOnSigte
         }
         if (c.signal != 0)
             expected = QStringLiteral("interrupted");
+        // A run on this small set may otherwise end before the relay falls silent.
+        relay->delayRequests(std::chrono::milliseconds(3));
         writeSettings(caminho);
         const ScopedEnvironment limit("ORVEK_STATEMENT_TIMEOUT", c.limit);
         CliProcess run(work.path(), exportArguments());
