@@ -428,10 +428,16 @@ int benchmarkSqlite(const DemoDataShape& shape, int repeat) {
     createSqliteData(dir("memory4"), fourfold);
     const Peak one = peakInChild(dir("memory1"), range);
     const Peak four = peakInChild(dir("memory4"), rangeOf(fourfold));
+    // The libraries' pages, resident before the run starts, are most of either peak and would
+    // hide a growth of the run's own: its part is printed too.
+    const long oneGrown = one.peakKb - one.beforeKb;
+    const long fourGrown = four.peakKb - four.beforeKb;
     std::printf("peak resident memory of a run: 1x %ld KiB (%d rows), 4x %ld KiB (%d rows); "
-                "4x/1x %.3f (target 1.10); before the run %ld / %ld KiB\n",
+                "4x/1x %.3f (target 1.10); before the run %ld / %ld KiB, so the run's own "
+                "%ld / %ld KiB, 4x/1x %.2f\n",
                 one.peakKb, one.rows, four.peakKb, four.rows, double(four.peakKb) / one.peakKb,
-                one.beforeKb, four.beforeKb);
+                one.beforeKb, four.beforeKb, oneGrown, fourGrown,
+                double(fourGrown) / double(qMax(oneGrown, 1L)));
     return differing == 0 ? 0 : 1;
 }
 

@@ -14,7 +14,6 @@
 #include "export/ValueText.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringBuilder>
 #include <memory>
 #include <optional>
@@ -53,51 +52,54 @@ struct AnalyticFields {
     TField* valor;
 };
 
-// The day-and-printer groups of a pass: how many rows each has kept so far, and which ones
-// must be left out whole because one of their items was skipped. Items usually arrive grouped,
-// so the count of the current group is kept aside and filed only when the group changes.
-class GroupLedger final {
+// The day-and-printer groups a pass leaves out, each with how many of its items were skipped.
+// Only those groups are held, never every group the pass writes, so that a pass's memory does
+// not grow with the length of its range: how many rows a left-out group had kept is learnt at
+// the end, by reading its items again.
+class LeftOutGroups final {
 public:
-    void rowKept(const QDate& day, const QString& serial) {
-        if (day != m_current.day || serial != m_current.serial || !m_hasCurrent) {
-            fileCurrent();
-            m_current = {day, serial};
-            m_hasCurrent = true;
-        }
-        ++m_currentRows;
-    }
-
-    // Adds the group to leftOut unless it is there already.
-    void leaveOut(const QDate& day, const QString& serial, bool serialIsNull,
-                  std::vector<LeftOutGroup>& leftOut) {
+    // Counts a skipped item of the group, and adds the group to leftOut unless it is there
+    // already.
+    void itemSkipped(const QDate& day, const QString& serial, bool serialIsNull,
+                     std::vector<LeftOutGroup>& leftOut) {
         const Key key{day, serial, serialIsNull};
-        if (m_leftOut.contains(key))
+        const auto known = m_counts.find(key);
+        if (known != m_counts.end()) {
+            ++known->skipped;
             return;
-        m_leftOut.insert(key);
+        }
+        m_counts.insert(key, Counts{1, 0});
         m_order.push_back(key);
         leftOut.push_back({day, serial});
     }
 
-    bool anyLeftOut() const { return !m_order.empty(); }
+    bool any() const { return !m_order.empty(); }
 
-    // Removes every left-out group's rows with deleteGroup (inside the pass's transaction) and
-    // returns how many rows the pass had kept of them.
-    template <typename DeleteGroup>
-    qint32 removeLeftOut(DeleteGroup&& deleteGroup) {
-        fileCurrent();
-        qint32 removed = 0;
+    // Removes every left-out group's rows with deleteGroup (inside the pass's transaction), then
+    // has readItems read the source again, calling back with the day, the serial and whether
+    // the serial is NULL of each item it selects; returns how many rows the pass had kept of the
+    // left-out groups: their items selected less those skipped. Once those rows are gone the
+    // source selects each left-out group's items in full again, whether it sees the summary
+    // table as committed (SQLite's readers) or as this transaction has left it (the servers);
+    // a dry run has written none.
+    template <typename DeleteGroup, typename ReadItems>
+    qint32 removeLeftOut(DeleteGroup&& deleteGroup, ReadItems&& readItems) {
         for (const Key& key : m_order) {
             // A NULL serial equals nothing: none of its items was written, and a delete by
             // its empty text would hit the printer whose serial really is empty.
-            if (key.serialIsNull)
-                continue;
-            const qint32 rows = m_kept.value({key.day, key.serial, false});
-            if (rows == 0)
-                continue;
-            deleteGroup(key.day, key.serial);
-            removed += rows;
+            if (!key.serialIsNull)
+                deleteGroup(key.day, key.serial);
         }
-        return removed;
+        readItems([this](const QDate& day, const QString& serial, bool serialIsNull) {
+            const auto known = m_counts.find(Key{day, serial, serialIsNull});
+            if (known != m_counts.end())
+                ++known->selected;
+        });
+        qint32 kept = 0;
+        for (const Key& key : m_order)
+            if (!key.serialIsNull)
+                kept += qMax(0, m_counts.value(key).selected - m_counts.value(key).skipped);
+        return kept;
     }
 
 private:
@@ -110,18 +112,12 @@ private:
     friend size_t qHash(const Key& key, size_t seed = 0) {
         return qHashMulti(seed, key.day.toJulianDay(), key.serial, key.serialIsNull);
     }
+    struct Counts {
+        qint32 skipped = 0;
+        qint32 selected = 0;
+    };
 
-    void fileCurrent() {
-        if (m_hasCurrent && m_currentRows > 0)
-            m_kept[{m_current.day, m_current.serial, false}] += m_currentRows;
-        m_currentRows = 0;
-    }
-
-    LeftOutGroup m_current;
-    bool m_hasCurrent = false;
-    qint32 m_currentRows = 0;
-    QHash<Key, qint32> m_kept;
-    QSet<Key> m_leftOut;
+    QHash<Key, Counts> m_counts;
     std::vector<Key> m_order;
 };
 
@@ -250,7 +246,7 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
         transaction.emplace(context.database, context.statements);
     StatementTexts texts(context.settings);
     SummaryKeyCheck keyCheck(context.settings);
-    GroupLedger groups;
+    LeftOutGroups groups;
     AnalyticRow row;
     BoundRow values;
     const StatementShape* shape = nullptr;
@@ -281,7 +277,6 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
                         const RuntimeError* rejection) mutable {
                         if (!rejection) {
                             ++context.report.analyticRows;
-                            groups.rowKept(item.day, item.serial);
                             if (context.rowWritten)
                                 context.rowWritten(SummaryTable::Analitico, item.day, item.serial);
                         } else {
@@ -294,7 +289,8 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
                                 throw *rejection;
                             item.reason = rejection->message();
                             // A statement was built, so the serial is not NULL.
-                            groups.leaveOut(item.day, item.serial, false, context.report.leftOut);
+                            groups.itemSkipped(item.day, item.serial, false,
+                                               context.report.leftOut);
                             context.report.skipped.push_back(std::move(item));
                         }
                         context.countRow();
@@ -303,8 +299,8 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
                 // Reported after the items sent before it, whose rejections are known once
                 // they have been executed.
                 context.statements.flush();
-                groups.leaveOut(row.dataMovimento, row.serial, fields.serial->isNull(),
-                                context.report.leftOut);
+                groups.itemSkipped(row.dataMovimento, row.serial, fields.serial->isNull(),
+                                   context.report.leftOut);
                 context.report.skipped.push_back(
                     {row.dataMovimento, row.serial, row.descricao, refusal});
                 context.countRow();
@@ -314,15 +310,25 @@ void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context) {
         }
         // Every outcome is known once the queue is empty, and with it every left-out group.
         context.statements.flush();
-        if (groups.anyLeftOut()) {
+        if (groups.any()) {
             // Items arrive in no particular order, so a group's rows are taken out at the end,
             // inside the transaction: the commit then holds each group whole or not at all. A
-            // dry run counts what a real run would keep.
+            // dry run counts what a real run would keep. The source is read a second time to
+            // learn how many rows that was, only in a run that left a group out.
             const bool executes = context.statements.executes();
-            context.report.analyticRows -=
-                groups.removeLeftOut([&context, executes](const QDate& day, const QString& serial) {
+            context.report.analyticRows -= groups.removeLeftOut(
+                [&context, executes](const QDate& day, const QString& serial) {
                     if (executes)
                         deleteGroupRows(context, day, serial);
+                },
+                [&](const auto& selected) {
+                    qOrvekAnalitico.close();
+                    const SourceQueryScope again(qOrvekAnalitico, context);
+                    for (; !qOrvekAnalitico.eof(); qOrvekAnalitico.next()) {
+                        context.checkInterruption();
+                        selected(fields.dataMovimento->asDateTime().date(),
+                                 fields.serial->asString(), fields.serial->isNull());
+                    }
                 });
         }
         if (transaction)

@@ -53,8 +53,10 @@ bool analyticValues(const AnalyticRow& row, StatementTexts& texts, BoundRow& val
 // (SummaryKeyCheck) is skipped and listed in context.report, and its whole day and printer is
 // left out (context.report.leftOut): the rows of that group are deleted again before the
 // commit, so that no group is ever stored with an item missing, and a later run over the same
-// days, once the source is corrected, summarises the group in full. The rows are committed when
-// the pass completes; any error that ends the pass takes all of them back and leaves the query
-// closed; a refused rate ends it with a message naming the item, day, printer and column. Throws
-// RuntimeError or ConversionError.
+// days, once the source is corrected, summarises the group in full (how many rows that takes
+// back is learnt by reading the source once more, only when a group is left out, so that the
+// pass holds nothing for each group it writes). The rows are committed when the pass completes;
+// any error that ends the pass takes all of them back and leaves the query closed; a refused
+// rate ends it with a message naming the item, day, printer and column. Throws RuntimeError or
+// ConversionError.
 void runAnalyticPass(TQuery& qOrvekAnalitico, PassContext& context);

@@ -328,6 +328,17 @@ TEST_P(ExportRun, DayAndPrinterWithAnItemLeftOutIsLeftOutWholeAndARerunAfterTheF
     item("2024-03-01", "B", "3. CANCELAMENTO ICMS", "", "abc");
     item("2024-03-01", "C", "ISENTO ICMS", "I", "6,00");
 
+    // A dry run sends nothing to the engine, so only the amount that is not a number leaves B
+    // out; it counts what a real run would keep, without B's three rows listed around it.
+    ListingSink listing([](const QString&) {});
+    ExportHooks dry;
+    dry.statements = &listing;
+    const Outcome preview = run(kBrazil, kMarch1, kMarch31, dry);
+    EXPECT_EQ(preview.error, QString());
+    EXPECT_EQ(preview.report.analyticRows, 4);
+    EXPECT_EQ(preview.report.leftOut, (std::vector<LeftOutGroup>{{kMarch1, "B"}}));
+    EXPECT_EQ(count("OrvekAnalitico"), 0);
+
     const Outcome outcome = run();
     EXPECT_EQ(outcome.error, QString());
     EXPECT_EQ(outcome.count, 3 + 8);
