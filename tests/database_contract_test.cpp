@@ -464,7 +464,7 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
     // of different lengths as a day's totalizers come: a code such as "18" is a text, a rate
     // 18 a number.
     const QStringList codes = {"F1", "I1", "N1", "18", "CAN-T", "7.50"};
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < 450; ++i) {
         const bool code = i % 7 < 3 || (i >= 120 && i < 140);
         rows.push_back(
             analyticRow(QStringLiteral("15/04/2024"), QStringLiteral("S%1").arg(i),
@@ -490,7 +490,7 @@ TEST_P(DatabaseContract, BoundRowsStoreWhatTheirLiteralTextsStore) {
     }
     database.commit();
     const Rows literal = db->rows(dump);
-    ASSERT_GE(literal.size(), std::size_t(250));
+    ASSERT_GE(literal.size(), std::size_t(450));
     db->exec(QStringLiteral("DELETE FROM OrvekAnalitico"));
 
     database.startTransaction();

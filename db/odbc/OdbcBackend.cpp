@@ -112,10 +112,11 @@ QString typeName(int type) {
     }
 }
 
-// Rows per prepared insert: the round trip and the savepoint's renewal are then a small part of
-// each row's cost, and a statement of eleven values a row stays far below PostgreSQL's 65535
-// parameters.
-constexpr int kRowsPerInsert = 100;
+// Rows per prepared insert. Measured at 20 printers x 90 days: 400 rows a statement took the
+// run from 3.2 to 2.6 times the set-based insert against 100. Not more: psqlODBC (13.02) loses
+// its place in the protocol on the parameter description of a statement of 11,000 parameters
+// (1,000 rows of eleven values), and the connection with it; 4,400 stay well below that.
+constexpr int kRowsPerInsert = 400;
 // Fewer rows than this go as one text of literal inserts, which costs one round trip.
 constexpr qsizetype kFewestBoundRows = 20;
 
