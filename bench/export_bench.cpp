@@ -5,16 +5,17 @@
 //   streaming  (SQLite) the same rows read from the same source queries and inserted through
 //              the C API with one prepared statement per table in one transaction.
 // Each round runs every side on a fresh copy of the data; the median counts. The rows written by
-// each side are compared. On SQLite the peak resident memory of a run at 1x and 4x the data is
-// measured too, each in a process of its own so that the peaks do not mix.
+// each side are compared. The peak resident memory of a run at 1x and 4x the days is measured
+// too, each in a process of its own so that the peaks do not mix.
 //
 //   export_bench [--engine sqlite|firebird|odbc] [--printers N] [--days D] [--repeat R]
 //        default: SQLite, a year of a 160-printer chain, 3 rounds. Firebird and ODBC need the
 //        test servers' environment (scripts/test-servers.sh).
 //   export_bench --generate DIR [--printers N] [--days D]
 //        SQLite data only, in DIR/Confeccao.db, for profiling
-//   export_bench --measure-run DIR FIRST LAST
-//        one run over the days FIRST..LAST (ISO), then its rows and peak resident memory
+//   export_bench --measure-run CAMINHO FIRST LAST [TIPO]
+//        one run over the days FIRST..LAST (ISO) on the database that Tipo (default Standard)
+//        and Caminho select, then its rows and peak resident memory
 #include "PeakMemory.h"
 #include "components/ContarRegistro.h"
 #include "db/ConnectionSettings.h"
@@ -159,17 +160,22 @@ QStringList setBasedStatements(const Range& range, Engine engine) {
                 QStringLiteral("\n) s")};
 }
 
-// The tool's connection on Confeccao.db in dir, configured as every run's is, under the Standard
-// profile; open.
-std::unique_ptr<TDatabase> openDatabase(const QString& dir) {
+// The tool's connection on the database the settings select, configured as every run's is;
+// open.
+std::unique_ptr<TDatabase> openDatabase(const ConnectionSettings& settings) {
     auto database = std::make_unique<TDatabase>();
     TQuery mestre;
     TQuery analitico;
     TContarRegistro contarRegistro;
     configureExportComponents({*database, mestre, analitico, contarRegistro});
-    applyConnectionProfile(*database, {QStringLiteral("Standard"), dir});
+    applyConnectionProfile(*database, settings);
     database->open();
     return database;
+}
+
+// The same on Confeccao.db in dir, under the Standard profile.
+std::unique_ptr<TDatabase> openDatabase(const QString& dir) {
+    return openDatabase(ConnectionSettings{QStringLiteral("Standard"), dir});
 }
 
 // What `orvek-cli export` does on an open connection: the counts for the progress total, then
@@ -339,10 +345,11 @@ qint64 differingRows(const QString& dirA, const QString& dirB) {
     return differing;
 }
 
-// Child mode: one run on the data in dir, then the process's peak resident memory.
-int measureRun(const QString& dir, const Range& range) {
+// Child mode: one run on the database the settings select, then the process's peak resident
+// memory.
+int measureRun(const ConnectionSettings& settings, const Range& range) {
     const long before = peakResidentKb();
-    const qint32 rows = exportRun(*openDatabase(dir), range);
+    const qint32 rows = exportRun(*openDatabase(settings), range);
     std::printf("%d %ld %ld\n", rows, before, peakResidentKb());
     return 0;
 }
@@ -353,11 +360,14 @@ struct Peak {
     long peakKb = 0;
 };
 
-Peak peakInChild(const QString& dir, const Range& range) {
+// The child inherits the environment, so a data source of a test database is found through the
+// odbc.ini that ODBCINI names now.
+Peak peakInChild(const ConnectionSettings& settings, const Range& range) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--measure-run"), dir, range.inicio.toString(Qt::ISODate),
-                 range.final.toString(Qt::ISODate)});
+                {QStringLiteral("--measure-run"), settings.caminho,
+                 range.inicio.toString(Qt::ISODate), range.final.toString(Qt::ISODate),
+                 settings.tipo});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         throw RuntimeError(QStringLiteral("The measuring run failed: %1")
                                .arg(QString::fromLocal8Bit(child.readAllStandardError())));
@@ -365,6 +375,23 @@ Peak peakInChild(const QString& dir, const Range& range) {
     if (figures.size() != 3)
         throw RuntimeError(QStringLiteral("The measuring run printed no figures"));
     return {figures[0].toInt(), figures[1].toLong(), figures[2].trimmed().toLong()};
+}
+
+Peak peakInChild(const QString& dir, const Range& range) {
+    return peakInChild(ConnectionSettings{QStringLiteral("Standard"), dir}, range);
+}
+
+void printPeaks(const Peak& one, const Peak& four) {
+    // The libraries' pages, resident before the run starts, are most of either peak and would
+    // hide a growth of the run's own: its part is printed too.
+    const long oneGrown = one.peakKb - one.beforeKb;
+    const long fourGrown = four.peakKb - four.beforeKb;
+    std::printf("peak resident memory of a run: 1x %ld KiB (%d rows), 4x %ld KiB (%d rows); "
+                "4x/1x %.3f (target 1.10); before the run %ld / %ld KiB, so the run's own "
+                "%ld / %ld KiB, 4x/1x %.2f\n",
+                one.peakKb, one.rows, four.peakKb, four.rows, double(four.peakKb) / one.peakKb,
+                one.beforeKb, four.beforeKb, oneGrown, fourGrown,
+                double(fourGrown) / double(qMax(oneGrown, 1L)));
 }
 
 void printDataLine(const DemoDataShape& shape, const DemoDataCounts& counts, double written) {
@@ -428,16 +455,7 @@ int benchmarkSqlite(const DemoDataShape& shape, int repeat) {
     createSqliteData(dir("memory4"), fourfold);
     const Peak one = peakInChild(dir("memory1"), range);
     const Peak four = peakInChild(dir("memory4"), rangeOf(fourfold));
-    // The libraries' pages, resident before the run starts, are most of either peak and would
-    // hide a growth of the run's own: its part is printed too.
-    const long oneGrown = one.peakKb - one.beforeKb;
-    const long fourGrown = four.peakKb - four.beforeKb;
-    std::printf("peak resident memory of a run: 1x %ld KiB (%d rows), 4x %ld KiB (%d rows); "
-                "4x/1x %.3f (target 1.10); before the run %ld / %ld KiB, so the run's own "
-                "%ld / %ld KiB, 4x/1x %.2f\n",
-                one.peakKb, one.rows, four.peakKb, four.rows, double(four.peakKb) / one.peakKb,
-                one.beforeKb, four.beforeKb, oneGrown, fourGrown,
-                double(fourGrown) / double(qMax(oneGrown, 1L)));
+    printPeaks(one, four);
     return differing == 0 ? 0 : 1;
 }
 
@@ -510,6 +528,18 @@ int benchmarkServer(Engine engine, const DemoDataShape& shape, int repeat) {
     printSide("set-based:", setBased, handled);
     std::printf("ratio export/set-based: %.2f (target 2); median of the rounds' own ratios: %.2f\n",
                 median(run) / median(setBased), medianRatio(run, setBased));
+    // Each run in a process of its own on a database of its own, fresh summary tables.
+    DemoDataShape fourfold = shape;
+    fourfold.days = shape.days * 4;
+    TestDatabase oneDb(backend, QStringLiteral("Memory1"));
+    TestDatabase fourDb(backend, QStringLiteral("Memory4"));
+    writeDemoData(oneDb.database(), shape);
+    writeDemoData(fourDb.database(), fourfold);
+    oneDb.database().close();
+    fourDb.database().close();
+    const Peak one = peakInChild(oneDb.settings(), range);
+    const Peak four = peakInChild(fourDb.settings(), rangeOf(fourfold));
+    printPeaks(one, four);
     return differing == 0 ? 0 : 1;
 }
 #endif
@@ -523,9 +553,11 @@ int main(int argc, char* argv[]) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = QCoreApplication::arguments();
     try {
-        if (args.size() == 5 && args[1] == u"--measure-run")
-            return measureRun(args[2], {QDate::fromString(args[3], Qt::ISODate),
-                                        QDate::fromString(args[4], Qt::ISODate)});
+        if ((args.size() == 5 || args.size() == 6) && args[1] == u"--measure-run") {
+            ConnectionSettings settings{args.value(5, QStringLiteral("Standard")), args[2]};
+            return measureRun(settings, {QDate::fromString(args[3], Qt::ISODate),
+                                         QDate::fromString(args[4], Qt::ISODate)});
+        }
         DemoDataShape shape;
         int repeat = 3;
         Engine engine = Engine::Sqlite;
