@@ -40,6 +40,10 @@ const QString kSqlServerUnlock =
 // a backslash is an ordinary character: an older server's default, or a database set so, reads
 // \' inside a literal as an escaped quote, and a serial ending in a backslash would end the text
 // early. Every session says so itself rather than trusting the server's setting.
+// Rows a server cursor hands over per round trip: enough that the trips cost little beside
+// the rows' own work, few enough that a block stays small.
+constexpr int kRowsPerFetch = 1000;
+
 const QString kPostgresStandardStrings = QStringLiteral("SET standard_conforming_strings = on");
 
 // ODBC's SQL data type codes, as drivers describe result columns.
@@ -412,6 +416,17 @@ void OdbcBackend::configure(QSqlDatabase& db) const {
     db.setUserName(paramValue(m_params, QStringLiteral("USER NAME")));
     db.setPassword(paramValue(m_params, QStringLiteral("PASSWORD")));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(kLoginTimeoutSeconds));
+}
+
+void OdbcBackend::configureReader(QSqlDatabase& db) const {
+    configure(db);
+    if (m_engine != Engine::PostgreSql)
+        return;
+    // psqlODBC otherwise receives a query's whole result when it executes and keeps it until
+    // the cursor closes. Declared as a server cursor, the result is a snapshot of the moment
+    // it opened all the same, in a transaction of the reading connection's own.
+    db.setDatabaseName(m_dataSource + m_attributes +
+                       QStringLiteral(";UseDeclareFetch=1;Fetch=%1").arg(kRowsPerFetch));
 }
 
 QString OdbcBackend::connectFailure(const QString& engineText, qint64 elapsedMs) const {

@@ -35,6 +35,9 @@ public:
 
 protected:
     void configure(QSqlDatabase& db) const override;
+    // On PostgreSQL the source queries are read a block of rows at a time through a server
+    // cursor, so that memory does not grow with the range.
+    void configureReader(QSqlDatabase& db) const override;
     void afterOpen() override;
     void readerOpened(QSqlDatabase& db) override;
     QString route(const QString& sql) override;

@@ -143,7 +143,7 @@ QSqlDatabase QtSqlBackend::reader() {
         return writer();
     if (!QSqlDatabase::contains(m_readerName)) {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_qtDriver, m_readerName);
-        configure(db);
+        configureReader(db);
     }
     QSqlDatabase db = QSqlDatabase::database(m_readerName, false);
     QElapsedTimer elapsed;

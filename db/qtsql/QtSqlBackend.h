@@ -39,6 +39,8 @@ protected:
 
     // Sets the database name, user and password of a connection before it opens.
     virtual void configure(QSqlDatabase& db) const = 0;
+    // The same for the reading connection, when there is one; by default what configure() sets.
+    virtual void configureReader(QSqlDatabase& db) const { configure(db); }
     // Runs before the statement connection opens; throws RuntimeError to refuse it.
     virtual void beforeOpen() {}
     // Runs once the statement connection is open; throws RuntimeError to refuse it.
