@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -320,6 +321,56 @@ TEST_P(DatabaseContract, SourceResultsStayAsOpenedWhileInserting) {
         EXPECT_EQ(seen, QStringList({"1,00", "2,00", "3,00", "4,00", "5,00", "6,00"}));
         EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{"6"}}));
     }
+}
+
+TEST_P(DatabaseContract, SourceResultsLongerThanOneBlockStayAsOpenedAcrossCommits) {
+    // Servers hand a long result over a block at a time: the blocks read after the first
+    // rows were written and committed must still hold the rows as they were at open.
+    const int items = 2500;
+    switch (GetParam()) {
+    case TestBackend::Sqlite:
+        db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < %1) INSERT INTO BR_ITENS_RZ SELECT '2024-03-15', "
+                                "'ABC', 'Item ' || i, '18,00', i || ',00' FROM n")
+                     .arg(items));
+        break;
+    case TestBackend::Firebird:
+        db->exec(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) "
+                                "DO BEGIN INSERT INTO BR_ITENS_RZ VALUES (DATE '2024-03-15', "
+                                "'ABC', 'Item ' || :i, '18,00', :i || ',00'); i = i + 1; END END")
+                     .arg(items));
+        break;
+    case TestBackend::Odbc:
+        db->exec(QStringLiteral("INSERT INTO BR_ITENS_RZ SELECT DATE '2024-03-15', 'ABC', "
+                                "'Item ' || i, '18,00', i || ',00' FROM generate_series(1, %1) i")
+                     .arg(items));
+        break;
+    case TestBackend::Paradox:
+        GTEST_SKIP() << "a Paradox folder is read from a copy in the engine";
+    }
+    TQuery& analytic = query(kAnalyticQuery);
+    TField* valor = analytic.addField("QValor", "Valor", FieldKind::Text);
+    openRange(analytic, day(2024, 3, 1), day(2024, 3, 31));
+    // As a pass does: the writes' transactions start once the source query is open.
+    TDatabase& database = db->database();
+    database.startTransaction();
+    QSet<QString> seen;
+    for (; !analytic.eof(); analytic.next()) {
+        seen.insert(valor->asString());
+        execSQL({"INSERT INTO OrvekAnalitico(Emissao, Serie, Aliquota, TotalizadorParcial) "
+                 "Values(",
+                 "'15/03/2024', 'ABC'", ", 18", ", 1.00)"});
+        if (seen.size() % 400 == 0) {
+            database.commit();
+            database.startTransaction();
+        }
+    }
+    analytic.close();
+    database.commit();
+    EXPECT_EQ(seen.size(), items);
+    EXPECT_TRUE(seen.contains(QStringLiteral("1,00")) &&
+                seen.contains(QStringLiteral("%1,00").arg(items)));
+    EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{QString::number(items)}}));
 }
 
 TEST_P(DatabaseContract, TransactionUndoesARejectedStatementAlone) {
