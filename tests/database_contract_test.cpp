@@ -371,6 +371,22 @@ TEST_P(DatabaseContract, SourceResultsLongerThanOneBlockStayAsOpenedAcrossCommit
     EXPECT_TRUE(seen.contains(QStringLiteral("1,00")) &&
                 seen.contains(QStringLiteral("%1,00").arg(items)));
     EXPECT_EQ(db->rows("SELECT COUNT(*) FROM OrvekAnalitico"), (Rows{{QString::number(items)}}));
+
+    // Reopened on the same connection, the query reads the tables as they are now (the next
+    // run's view), not a snapshot left over from a closed one; also after one closed before
+    // its end with blocks still unread, as a failed run closes it.
+    db->exec("DELETE FROM OrvekAnalitico");
+    openRange(analytic, day(2024, 3, 1), day(2024, 3, 31));
+    EXPECT_FALSE(analytic.eof());
+    analytic.close();
+    db->exec({"INSERT INTO OrvekAnalitico VALUES ('2024-03-15', 'ABC', '18', 1.00)",
+              "INSERT INTO BR_ITENS_RZ VALUES ('2024-03-16', 'NEW', 'Late', '7', '9999,00')"});
+    openRange(analytic, day(2024, 3, 1), day(2024, 3, 31));
+    QStringList again;
+    for (; !analytic.eof(); analytic.next())
+        again << valor->asString();
+    analytic.close();
+    EXPECT_EQ(again, QStringList{QStringLiteral("9999,00")});
 }
 
 TEST_P(DatabaseContract, TransactionUndoesARejectedStatementAlone) {
