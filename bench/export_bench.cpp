@@ -13,6 +13,8 @@
 //        test servers' environment (scripts/test-servers.sh).
 //   export_bench --generate DIR [--printers N] [--days D]
 //        SQLite data only, in DIR/Confeccao.db, for profiling
+//   export_bench --set-based-sql sqlite|firebird|odbc FIRST LAST
+//        prints the set-based statements, for the engine's own shell
 //   export_bench --measure-run DIR FIRST LAST
 //        one run over the days FIRST..LAST (ISO), then its rows and peak resident memory
 #include "PeakMemory.h"
@@ -523,6 +525,21 @@ int main(int argc, char* argv[]) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = QCoreApplication::arguments();
     try {
+        if (args.size() == 5 && args[1] == u"--set-based-sql") {
+            // The baseline's statements as text, for timing them from outside with the engine's
+            // own shell (sqlite3, isql-fb, psql) against orvek-cli export.
+            const Engine engine = args[2] == u"firebird" ? Engine::Firebird
+                                  : args[2] == u"odbc"   ? Engine::Odbc
+                                                         : Engine::Sqlite;
+            QStringList statements = setBasedStatements(
+                {QDate::fromString(args[3], Qt::ISODate), QDate::fromString(args[4], Qt::ISODate)},
+                engine);
+            if (engine == Engine::Odbc)
+                statements.prepend(QStringLiteral("SET enable_seqscan = off"));
+            for (const QString& statement : statements)
+                std::printf("%s;\n", statement.toUtf8().constData());
+            return 0;
+        }
         if (args.size() == 5 && args[1] == u"--measure-run")
             return measureRun(args[2], {QDate::fromString(args[3], Qt::ISODate),
                                         QDate::fromString(args[4], Qt::ISODate)});
