@@ -13,6 +13,10 @@
 //        test servers' environment (scripts/test-servers.sh).
 //   export_bench --generate DIR [--printers N] [--days D]
 //        SQLite data only, in DIR/Confeccao.db, for profiling
+//   export_bench --streaming DIR FIRST LAST | --set-based DIR FIRST LAST
+//        one SQLite baseline alone on DIR/Confeccao.db, to time it from outside
+//   export_bench --set-based-sql sqlite|firebird|odbc FIRST LAST
+//        prints the set-based statements, for the engine's own shell
 //   export_bench --measure-run CAMINHO FIRST LAST [TIPO]
 //        one run over the days FIRST..LAST (ISO) on the database that Tipo (default Standard)
 //        and Caminho select, then its rows and peak resident memory
@@ -553,6 +557,32 @@ int main(int argc, char* argv[]) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = QCoreApplication::arguments();
     try {
+        if (args.size() == 5 && args[1] == u"--set-based-sql") {
+            // The baseline's statements as text, for timing them from outside with the engine's
+            // own shell (sqlite3, isql-fb, psql) against orvek-cli export.
+            const Engine engine = args[2] == u"firebird" ? Engine::Firebird
+                                  : args[2] == u"odbc"   ? Engine::Odbc
+                                                         : Engine::Sqlite;
+            QStringList statements = setBasedStatements(
+                {QDate::fromString(args[3], Qt::ISODate), QDate::fromString(args[4], Qt::ISODate)},
+                engine);
+            if (engine == Engine::Odbc)
+                statements.prepend(QStringLiteral("SET enable_seqscan = off"));
+            for (const QString& statement : statements)
+                std::printf("%s;\n", statement.toUtf8().constData());
+            return 0;
+        }
+        if (args.size() == 5 && (args[1] == u"--streaming" || args[1] == u"--set-based")) {
+            // One baseline alone on the data in DIR, for timing it from outside as a whole
+            // process against orvek-cli export on a copy of the same data.
+            const Range range{QDate::fromString(args[3], Qt::ISODate),
+                              QDate::fromString(args[4], Qt::ISODate)};
+            if (args[1] == u"--streaming")
+                streamingSqlite(args[2], range);
+            else
+                setBasedSqlite(args[2], range);
+            return 0;
+        }
         if ((args.size() == 5 || args.size() == 6) && args[1] == u"--measure-run") {
             ConnectionSettings settings{args.value(5, QStringLiteral("Standard")), args[2]};
             return measureRun(settings, {QDate::fromString(args[3], Qt::ISODate),
