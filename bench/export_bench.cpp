@@ -500,6 +500,11 @@ int benchmarkServer(Engine engine, const DemoDataShape& shape, int repeat) {
         writeDemoData(setDb.database(), shape);
         if (round == 0)
             printDataLine(shape, counts, seconds(timer) / 2);
+        // Statistics as a database in use has them (autovacuum gathers them soon after a
+        // load), which say the summary tables are empty: the plans a first run meets.
+        if (engine == Engine::Odbc &&
+            !(runDb.exec(QStringLiteral("ANALYZE")) && setDb.exec(QStringLiteral("ANALYZE"))))
+            throw RuntimeError(QStringLiteral("ANALYZE failed"));
         runDb.database().close();
         setDb.database().close();
         runDb.database().open();

@@ -535,6 +535,14 @@ void OdbcBackend::readerOpened(QSqlDatabase& db) {
     QSqlQuery query(db);
     if (!query.exec(kPostgresStandardStrings))
         throw RuntimeError(message(query.lastError()));
+    // The source queries are read a block at a time while the run inserts into the summary
+    // tables their NOT EXISTS looks into. Planned while those tables look empty (a first run,
+    // or statistics not gathered since they were emptied), that lookup is a sequential scan,
+    // which reads every row inserted since the query opened (invisible to it, but read) for
+    // each row it returns: measured at 160 printers x 30 days, a run of 0.6 s took 13 s. The
+    // indexes the schema creates for that lookup keep each one short.
+    if (!query.exec(QStringLiteral("SET enable_seqscan = off")))
+        throw RuntimeError(message(query.lastError()));
 }
 
 void OdbcBackend::setDayPattern(const DayPattern& pattern) {
