@@ -36,14 +36,14 @@ const QString kSqlServerTryLock = QStringLiteral(
 const QString kSqlServerUnlock =
     QStringLiteral("EXEC sp_releaseapplock @Resource = 'OrvekExecucao', @LockOwner = 'Session'");
 
-// The statements quote text by doubling single quotes alone, which is the whole rule only while
-// a backslash is an ordinary character: an older server's default, or a database set so, reads
-// \' inside a literal as an escaped quote, and a serial ending in a backslash would end the text
-// early. Every session says so itself rather than trusting the server's setting.
 // Rows a server cursor hands over per round trip: enough that the trips cost little beside
 // the rows' own work, few enough that a block stays small.
 constexpr int kRowsPerFetch = 1000;
 
+// The statements quote text by doubling single quotes alone, which is the whole rule only while
+// a backslash is an ordinary character: an older server's default, or a database set so, reads
+// \' inside a literal as an escaped quote, and a serial ending in a backslash would end the text
+// early. Every session says so itself rather than trusting the server's setting.
 const QString kPostgresStandardStrings = QStringLiteral("SET standard_conforming_strings = on");
 
 // ODBC's SQL data type codes, as drivers describe result columns.
